@@ -8,6 +8,7 @@
 #include "engine/alternate.h"
 #include "engine/conversion_options.h"
 #include "engine/file_list.h"
+#include "engine/item_checks.h"
 #include "engine/logging.h"
 #include "engine/page_range.h"
 #include "engine/session.h"
@@ -415,6 +416,15 @@ bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t
 }  // namespace
 
 int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
+  // One input with a wildcard output (a shape the checks refuse when a row is edited, but a
+  // hand-made job file can hold) names no output file: it fails as the checks would, before
+  // anything is listed or written.
+  if (GetItemShape(item) == ItemShape::kRejected) {
+    item.lErr = kCheckErrWildcardOutput;
+    item.sErr = CommandLineItemErrorText(item);
+    LogConversionError(session, jobNumber, item);
+    return item.lErr;
+  }
   ScanControl scan;
   scan.doEvents = [&session] { session.DoEvents(); };
   scan.isRunning = [&session] { return session.bRunning; };

@@ -30,6 +30,8 @@ inline constexpr int32_t kConvErrConvert = -103;     // "Unable to convert"
 inline constexpr int32_t kConvErrFrame =
     -110;  // "Unable to load frame" n ". " "Check Options Button"
 inline constexpr int32_t kConvErrFileList = -10000;  // the file-list message
+// One input with a wildcard output: the item check's code and text, also at run time.
+inline constexpr int32_t kCheckErrWildcardOutput = -5;
 
 inline constexpr int32_t kTiffFormatCode = 3;
 
@@ -55,8 +57,9 @@ struct ConversionRunOptions {
 ConversionRunOptions TakeRunOptions(Session& session);
 
 // Runs a conversion item over its file list (all three item shapes), showing progress in the
-// session's panels and logging failed files (every file when a log file is set). Returns
-// -10000 when the file list cannot be built; for a single file its result; for the list shapes
+// session's panels and logging failed files (every file when a log file is set). Returns -5
+// (logged, nothing written) for one input with a wildcard output, -10000 when the file list
+// cannot be built; for a single file its result; for the list shapes
 // the result of the last logged file (0 when none was logged). A pause between files records
 // the resume position; a run that starts from a recorded position consumes it.
 int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item);

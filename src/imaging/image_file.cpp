@@ -3,6 +3,8 @@
 #include "imaging/image_file.h"
 
 #include "imaging/codecs/tiff/tiff.h"
+#include "platform/path.h"
+#include "platform/text.h"
 
 namespace braxel::imaging {
 namespace {
@@ -105,7 +107,9 @@ bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image
     lastError_ = "cannot save " + path + ": " + out.message();
     return false;
   }
-  if (Status saved = codec->save(image, options_, *out); !saved) {
+  SaveOptions options = options_;
+  options.fileExtension = ToLowerAscii(GetExtension(FileNameOf(path)));
+  if (Status saved = codec->save(image, options, *out); !saved) {
     lastError_ = "cannot save " + path + ": " + saved.message();
     return false;  // the temporary file is removed with `out`
   }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,21 @@ void SyncFolderOf(const std::string& path) {
   }
 }
 
+// Names compare in upper case, as NTFS orders them: "_" and "[" come after the letters.
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
+
+bool NameOrderLess(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned char x = static_cast<unsigned char>(FoldAscii(a[i]));
+    const unsigned char y = static_cast<unsigned char>(FoldAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
 
 bool FileExists(std::string_view rawPath) {
   const std::string path = Trim(rawPath);
@@ -135,6 +150,10 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view folder) {
     entries.push_back(std::move(entry));
   }
   ::closedir(dir);
+  // Linux file systems list in hash or creation order; the listing is in name order so that
+  // runs, logs and resume positions do not differ between two machines with the same files.
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& x, const FolderEntry& y) { return NameOrderLess(x.name, y.name); });
   return entries;
 }
 

@@ -16,7 +16,7 @@
 namespace braxel {
 
 // True when the trimmed path names an existing regular file (symlinks followed). A path whose
-// last element holds "*" or "?" is a pattern: true when the first matching file in listing
+// last element holds "*" or "?" is a pattern: true when the first matching file in name
 // order exists and its name occurs within the path text (letter case ignored).
 bool FileExists(std::string_view path);
 // True when the path names an existing folder (symlinks followed).
@@ -32,7 +32,10 @@ struct FolderEntry {
   EntryType type = EntryType::kOther;  // symlinks resolved to what they point to
   bool isSymlink = false;
 };
-// The entries of a folder in the order the OS lists them, without "." and "..".
+// The order of names in a listing: byte order of the names with ASCII letters upper-cased,
+// ties broken by the exact bytes, so "a.png" < "B.png" < "b.png" < "c.png" < "_d.png".
+bool NameOrderLess(std::string_view a, std::string_view b);
+// The entries of a folder in name order (NameOrderLess), without "." and "..".
 // Types come from the listing itself; only symlinks and unknown types cost a stat.
 // nullopt when the folder cannot be opened.
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view folder);
