@@ -43,6 +43,7 @@ struct ConversionRunOptions {
   std::string sMoveFileToFolder;  // with a trailing separator, or empty
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = false;
+  bool bAutoRotateByExif = true;
 
   // True when a successful conversion deletes or moves its input (outputs are then written
   // durably, flushed to disk before they replace anything).
@@ -83,6 +84,10 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item,
 // failure); any other code sets -102 and gives false.
 bool SaveImageByFormat(clsConversionOptions& item, imaging::ImageFile& file, int32_t formatCode,
                        const std::string& path, const imaging::Image& image);
+
+// Adds the operating system's reason for a failed output write to the item's message, after
+// " - " ("Unable to convert - No space left on device"); nothing for 0.
+void AppendOsReason(clsConversionOptions& item, int osError);
 
 // True when `a` and `b` name one file: equal texts apart from letter case, or one object by
 // device and inode.
