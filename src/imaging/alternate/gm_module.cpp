@@ -103,6 +103,16 @@ InfoPtr MakeInfo(const char* magick) {
   return info;
 }
 
+// Reduces deeper samples to 8 bits rounded to the nearest value, v * 255 / 65535 as the
+// built-in readers do: the library's own reduction and its 8-bit encoders drop the low byte.
+// Adding half a step first makes that drop a rounding.
+bool ReduceTo8Bits(Image* image, Exception& ex) {
+  const double half = static_cast<double>(MaxRGB / 255 / 2);
+  if (!QuantumOperatorImage(image, AllChannels, AddQuantumOp, half, ex.get())) return false;
+  if (image->matte && !QuantumOperatorImage(image, OpacityChannel, AddQuantumOp, half, ex.get())) return false;
+  return SetImageDepth(image, 8) != MagickFail;
+}
+
 // Applies the orientation the file declared (the library reads it from EXIF and TIFF) to the
 // pixels, and makes the image and its EXIF profile declare top-left, so that a JPEG or TIFF
 // written from it is not turned a second time by a viewer.
@@ -177,11 +187,10 @@ bool GmWorkingImage::Load(const std::string& path, int formatCode, bool autoOrie
     rest->previous = nullptr;
     DestroyImageList(rest);
   }
-  if (formatCode == kAltTiff && loaded->depth == 16 && IsGrayImage(loaded.get(), ex.get())) {
-    if (!SetImageDepth(loaded.get(), 8)) {
-      lastError_ = "cannot load " + path + ": the 16-bit grey page cannot be reduced to 8 bits";
-      return false;
-    }
+  if (loaded->depth > 8 && !ReduceTo8Bits(loaded.get(), ex)) {
+    lastError_ = "cannot load " + path + ": the " + std::to_string(loaded->depth) +
+                 "-bit image cannot be reduced to 8 bits";
+    return false;
   }
   if (autoOrient && !TurnUpright(loaded, ex)) {
     lastError_ = "cannot load " + path + ": " + (ex.failed() ? ex.text() : "the image cannot be turned upright");

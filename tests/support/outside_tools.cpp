@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/outside_tools.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "support/run_program.h"
+
+namespace braxel::test {
+namespace {
+
+constexpr const char* kImageMagick = "/usr/bin/convert-im6.q16";
+constexpr const char* kExifTool = "/usr/bin/exiftool";
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+bool ImageMagick(const std::vector<std::string>& args) { return RunProgram(kImageMagick, args).exitCode == 0; }
+
+DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& map, int depth,
+                                    const std::vector<std::string>& options) {
+  DecodedPixels pixels;
+  const std::vector<std::string> start = Concat({path}, options);
+  const ProgramResult size = RunProgram(kImageMagick, Concat(start, {"-format", "%w %h", "info:"}));
+  std::istringstream(size.out) >> pixels.width >> pixels.height;
+  const ProgramResult raw = RunProgram(
+      kImageMagick, Concat(start, {"-depth", std::to_string(depth), "-endian", "MSB", map + ":-"}));
+  const size_t expected =
+      size_t{pixels.width} * pixels.height * map.size() * static_cast<size_t>(depth / 8);
+  if (size.exitCode == 0 && raw.exitCode == 0 && raw.out.size() == expected && expected > 0)
+    pixels.samples.assign(raw.out.begin(), raw.out.end());
+  return pixels;
+}
+
+std::string ExifToolValue(const std::string& path, const std::string& tag) {
+  const ProgramResult result = RunProgram(kExifTool, {"-n", "-s3", "-" + tag, path});
+  std::string value = result.out;
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
+}
+
+bool ExifToolSet(const std::string& path, const std::string& tag, const std::string& value) {
+  return RunProgram(kExifTool, {"-q", "-overwrite_original", "-" + tag + "#=" + value, path}).exitCode == 0;
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& folder, uint64_t bytes) : folder_(folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
+    mounted_ = true;
+  } else {
+    reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  }
+}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+ClosedFolder::ClosedFolder(const std::string& folder) : folder_(folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (::geteuid() != 0) {
+    closed_ = ::chmod(folder.c_str(), 0500) == 0;
+    if (!closed_) reason_ = std::string("cannot remove the write permission: ") + std::strerror(errno);
+    return;
+  }
+  immutable_ = RunProgram("/usr/bin/chattr", {"+i", folder}).exitCode == 0;
+  closed_ = immutable_;
+  if (!closed_) reason_ = "chattr +i is not supported here";
+}
+
+ClosedFolder::~ClosedFolder() {
+  if (immutable_) RunProgram("/usr/bin/chattr", {"-i", folder_});
+  else if (closed_) ::chmod(folder_.c_str(), 0700);
+}
+
+}  // namespace braxel::test

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Independent references for real-file tests: pixels as ImageMagick decodes them, tags as
+// exiftool reads and writes them, and small file systems and closed folders that refuse writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace braxel::test {
+
+// Pixels decoded by ImageMagick 6 (convert-im6.q16) after `options` (such as "-auto-orient"):
+// samples of `map` ("gray", "rgb", "rgba"), interleaved, 8 bits each, or 16 bits each stored
+// big-endian. Empty samples when ImageMagick failed.
+struct DecodedPixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> samples;
+};
+DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& map, int depth = 8,
+                                    const std::vector<std::string>& options = {});
+
+// Runs ImageMagick 6 (convert-im6.q16) with `args`; true on success.
+bool ImageMagick(const std::vector<std::string>& args);
+
+// exiftool's numeric value of a tag ("6"), "" when the file has none.
+std::string ExifToolValue(const std::string& path, const std::string& tag);
+// Sets a tag with exiftool by its numeric value (-Tag#=value), in place; true on success.
+bool ExifToolSet(const std::string& path, const std::string& tag, const std::string& value);
+
+// A tmpfs of `bytes` mounted on `folder` (created when missing) for as long as the object
+// lives. Mounting needs privileges: mounted() says whether it worked, reason() why not.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, uint64_t bytes);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+// A folder (created when missing) in which nobody may create files while the object lives:
+// without write permission, or for root, who ignores permissions, marked immutable.
+// closed() says whether that worked, reason() why not.
+class ClosedFolder {
+ public:
+  explicit ClosedFolder(const std::string& folder);
+  ~ClosedFolder();
+  ClosedFolder(const ClosedFolder&) = delete;
+  ClosedFolder& operator=(const ClosedFolder&) = delete;
+  bool closed() const { return closed_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string folder_;
+  bool closed_ = false;
+  bool immutable_ = false;
+  std::string reason_;
+};
+
+}  // namespace braxel::test
