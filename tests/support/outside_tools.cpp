@@ -42,15 +42,24 @@ DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& 
   return pixels;
 }
 
-std::string ExifToolValue(const std::string& path, const std::string& tag) {
-  const ProgramResult result = RunProgram(kExifTool, {"-n", "-s3", "-" + tag, path});
-  std::string value = result.out;
-  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-  return value;
+std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths, const std::string& tag) {
+  // One line per file in table form; "-" stands for a missing tag.
+  const ProgramResult result = RunProgram(kExifTool, Concat({"-n", "-T", "-" + tag}, paths));
+  std::vector<std::string> values;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) values.push_back(line == "-" ? "" : line);
+  return values;
 }
 
-bool ExifToolSet(const std::string& path, const std::string& tag, const std::string& value) {
-  return RunProgram(kExifTool, {"-q", "-overwrite_original", "-" + tag + "#=" + value, path}).exitCode == 0;
+bool ExifToolSet(const std::vector<ExifToolEdit>& edits, const std::string& tag) {
+  std::vector<std::string> args;
+  for (const ExifToolEdit& edit : edits) {
+    if (!args.empty()) args.push_back("-execute");
+    args.push_back("-" + tag + "#=" + edit.value);
+    args.push_back(edit.path);
+  }
+  args.insert(args.end(), {"-common_args", "-q", "-overwrite_original"});
+  return RunProgram(kExifTool, args).exitCode == 0;
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& folder, uint64_t bytes) : folder_(folder) {

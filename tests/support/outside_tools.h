@@ -23,10 +23,15 @@ DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& 
 // Runs ImageMagick 6 (convert-im6.q16) with `args`; true on success.
 bool ImageMagick(const std::vector<std::string>& args);
 
-// exiftool's numeric value of a tag ("6"), "" when the file has none.
-std::string ExifToolValue(const std::string& path, const std::string& tag);
-// Sets a tag with exiftool by its numeric value (-Tag#=value), in place; true on success.
-bool ExifToolSet(const std::string& path, const std::string& tag, const std::string& value);
+// exiftool's numeric value of a tag in each file ("6"), "" for a file without it.
+std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths, const std::string& tag);
+// Sets a tag with exiftool by its numeric value (-Tag#=value) in each file, in place, in one
+// exiftool run (a run costs about half a second); true on success.
+struct ExifToolEdit {
+  std::string path;
+  std::string value;
+};
+bool ExifToolSet(const std::vector<ExifToolEdit>& edits, const std::string& tag);
 
 // A tmpfs of `bytes` mounted on `folder` (created when missing) for as long as the object
 // lives. Mounting needs privileges: mounted() says whether it worked, reason() why not.
