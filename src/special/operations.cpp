@@ -45,6 +45,11 @@ void RegisterSpecialOperation(int32_t id, SpecialOperation operation) {
 
 bool HasSpecialOperation(int32_t id) { return Registry().count(id) != 0; }
 
+SpecialOperation GetSpecialOperation(int32_t id) {
+  const auto found = Registry().find(id);
+  return found == Registry().end() ? SpecialOperation() : found->second;
+}
+
 Status CheckArgumentRanges(const ProcessValues& values) {
   const SpecialProcess* process = values.process();
   if (process == nullptr) return Status::Ok();

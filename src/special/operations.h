@@ -56,6 +56,8 @@ std::vector<OperationBinding> BuiltInOperations();
 void RegisterSpecialOperation(int32_t id, SpecialOperation operation);
 // True when an operation is registered for the identifier.
 bool HasSpecialOperation(int32_t id);
+// The operation registered for the identifier; an empty function when there is none.
+SpecialOperation GetSpecialOperation(int32_t id);
 
 // Checks the values of the fields whose argument type is Byte or Short; the failure names the
 // field, its caption, the value and the allowed range.
