@@ -200,7 +200,13 @@ std::string FormatRealNumber(double value) {
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   if (ec != std::errc()) return "0";
-  return std::string(buffer, end);
+  std::string text(buffer, end);
+  // Next to the largest double, 15 digits round past it; such a value keeps every digit it needs.
+  if (!ParseRealNumber(text)) {
+    const auto [shortest, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error == std::errc()) text.assign(buffer, shortest);
+  }
+  return text;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

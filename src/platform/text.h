@@ -46,8 +46,8 @@ std::optional<int64_t> ParseInt64(std::string_view text);
 std::optional<double> ParseRealNumber(std::string_view text);
 // A real number as stored texts hold it: plain decimal form with "." whatever the locale, at most
 // 15 significant digits, no trailing zeros or separator ("0.75", "45"); very large or very small
-// values take an exponent ("1e-07"), which ParseRealNumber reads back. -0 and non-finite values
-// give "0".
+// values take an exponent ("1e-07"); every form written reads back with ParseRealNumber (next
+// to the largest double more digits are kept for that). -0 and non-finite values give "0".
 std::string FormatRealNumber(double value);
 
 // UTF-8 validity of a byte string.

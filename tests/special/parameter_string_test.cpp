@@ -61,7 +61,8 @@ TEST(ValueText, RealsAreWrittenPlainWithAPoint) {
       {0.75, "0.75"}, {45, "45"}, {-0.0, "0"}, {1.0 / 3, "0.333333333333333"}, {-360, "-360"}, {12.5, "12.5"}};
   for (const auto& [value, text] : kCases) EXPECT_EQ(FormatRealNumber(value), text);
   // Forms with an exponent read back.
-  for (const double value : {1e20, 1.5e-9}) EXPECT_DOUBLE_EQ(*ReadRealText(FormatRealNumber(value)), value);
+  for (const double value : {1e20, 1.5e-9, 1.7976931348623157e308, -1.7976931348623157e308})
+    EXPECT_DOUBLE_EQ(ReadRealText(FormatRealNumber(value)).value_or(0), value) << FormatRealNumber(value);
 }
 
 TEST(ParameterString, ReadsResizeDefault) {
