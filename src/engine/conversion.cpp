@@ -410,7 +410,8 @@ bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t
 
 }  // namespace
 
-int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
+bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& item,
+                       std::vector<std::string>& files) {
   ScanControl scan;
   scan.doEvents = [&session] { session.DoEvents(); };
   scan.isRunning = [&session] { return session.bRunning; };
@@ -418,12 +419,15 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
     session.SetPanel(panel::kCurrentFile, text);
     if (session.onChanged) session.onChanged();
   };
+  if (BuildFileList(item, files, scan)) return true;
+  item.lErr = kConvErrFileList;
+  LogConversionError(session, jobNumber, item);
+  return false;
+}
+
+int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
   std::vector<std::string> files;
-  if (!BuildFileList(item, files, scan)) {
-    item.lErr = kConvErrFileList;
-    LogConversionError(session, jobNumber, item);
-    return kConvErrFileList;
-  }
+  if (!BuildItemFileList(session, jobNumber, item, files)) return kConvErrFileList;
   if (!session.bRunning) {
     item.sErr = Translate("Conversion Process paused.");
     item.lErr = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/conversion_item.h"
 #include "imaging/image_file.h"
@@ -53,6 +54,12 @@ struct ConversionRunOptions {
 // The session's run options. A move folder without a trailing separator gets one, in the
 // session's own option too.
 ConversionRunOptions TakeRunOptions(Session& session);
+
+// Builds the item's input file list while the session's pending events run (a pause stops the
+// scan) and the current-file panel shows the scan. When the list cannot be built the item gets
+// -10000, is logged, and the result is false.
+bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& item,
+                       std::vector<std::string>& files);
 
 // Runs a conversion item over its file list (all three item shapes), showing progress in the
 // session's panels and logging failed files (every file when a log file is set). Returns

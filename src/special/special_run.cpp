@@ -22,8 +22,6 @@
 namespace braxel {
 namespace {
 
-constexpr int32_t kFileListFailed = -10000;
-
 bool HasWildcard(const std::string& text) { return text.find('*') != std::string::npos; }
 
 bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t result) {
@@ -64,7 +62,7 @@ int32_t PerformSpecialItemForFile(Session& session, clsConversionOptions& record
   record.sErr.clear();
   if (id == SP_RUN_JOB_FILE) {
     if (!session.loadJobFile || !session.loadJobFile(record.sTargetFile, record.lTargetFileType))
-      Fail(record, kFileListFailed, Translate("File: ") + record.sTargetFile + Translate(" does not exist"));
+      Fail(record, kConvErrFileList, Translate("File: ") + record.sTargetFile + Translate(" does not exist"));
     return record.lErr;
   }
   if (id == SP_LAUNCH_PROGRAM) {
@@ -85,20 +83,7 @@ int32_t PerformBlockSpecialized(Session& session, int jobNumber, clsConversionOp
   const int32_t id = item.lSpecialProcess;
   const bool imageProcess = IsImageProcess(id);
   std::vector<std::string> files;
-  if (imageProcess) {
-    ScanControl scan;
-    scan.doEvents = [&session] { session.DoEvents(); };
-    scan.isRunning = [&session] { return session.bRunning; };
-    scan.showStatus = [&session](const std::string& text) {
-      session.SetPanel(panel::kCurrentFile, text);
-      session.Changed();
-    };
-    if (!BuildFileList(item, files, scan)) {
-      item.lErr = kFileListFailed;
-      LogConversionError(session, jobNumber, item);
-      return kFileListFailed;
-    }
-  }
+  if (imageProcess && !BuildItemFileList(session, jobNumber, item, files)) return kConvErrFileList;
   if (!session.bRunning) {
     item.sErr = Translate("Conversion Process paused.");
     item.lErr = 0;
