@@ -28,11 +28,6 @@ bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t
   return result != 0 || !session.sLogFile.empty() || !item.sLogFile.empty();
 }
 
-void Fail(clsConversionOptions& item, int32_t code, const std::string& message) {
-  item.lErr = code;
-  item.sErr = message;
-}
-
 // Fails the item with a check code and the text the checks report for it.
 void FailAsChecked(clsConversionOptions& item, int32_t code) {
   item.lErr = code;
@@ -61,8 +56,10 @@ int32_t PerformSpecialItemForFile(Session& session, clsConversionOptions& record
   record.lErr = 0;
   record.sErr.clear();
   if (id == SP_RUN_JOB_FILE) {
-    if (!session.loadJobFile || !session.loadJobFile(record.sTargetFile, record.lTargetFileType))
-      Fail(record, kConvErrFileList, Translate("File: ") + record.sTargetFile + Translate(" does not exist"));
+    if (!session.loadJobFile || !session.loadJobFile(record.sTargetFile, record.lTargetFileType)) {
+      record.lErr = kConvErrFileList;
+      record.sErr = Translate("File: ") + record.sTargetFile + Translate(" does not exist");
+    }
     return record.lErr;
   }
   if (id == SP_LAUNCH_PROGRAM) {
@@ -73,7 +70,7 @@ int32_t PerformSpecialItemForFile(Session& session, clsConversionOptions& record
   // Nothing would run for any other number: the file must not count as processed (and its input
   // must not be deleted or moved).
   if (!IsValidSpecialProcess(id)) {
-    Fail(record, -101, Translate("Invalid Special Process Identifier specified"));
+    FailAsChecked(record, -101);
     return record.lErr;
   }
   return ProcessImageFile(record, options);
