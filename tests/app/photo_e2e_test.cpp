@@ -155,10 +155,9 @@ TEST_F(Photo, JpegTwoThousandOutputsByName) {
 TEST_F(Photo, SixteenBitSamplesRoundToTheNearestEightBitValue) {
   // All 65536 grey levels once, and colour images made of them.
   const std::string grey = dir.Sub("grey16.png");
-  ASSERT_TRUE(ImageMagick({"-size", "256x256", "xc:", "-fx", "(j*256+i)/65535", "-depth", "16", grey}));
+  ASSERT_TRUE(test::WriteAllGreyLevels16(grey));
   const std::string colour = dir.Sub("colour16.png");
-  ASSERT_TRUE(ImageMagick({grey, "(", grey, "-negate", ")", "(", grey, "-flop", ")", "-combine", "-depth", "16",
-                           "-type", "TrueColor", "png48:" + colour}));
+  ASSERT_TRUE(test::WriteColourLevels16(grey, colour));
   const std::string alpha = dir.Sub("alpha16.png");
   ASSERT_TRUE(ImageMagick({colour, "(", grey, "-flip", ")", "-alpha", "off", "-compose", "CopyOpacity", "-composite",
                            "-depth", "16", "png64:" + alpha}));
@@ -188,15 +187,9 @@ TEST_F(Photo, SixteenBitSamplesRoundToTheNearestEightBitValue) {
     ASSERT_TRUE(ImageMagick(args));
     const std::string out = dir.Sub(std::string(c.name) + ".png");
     ConvertOk(in, out);
-    const DecodedPixels wide = DecodeWithImageMagick(in, c.map, 16, {"-auto-orient"});
-    const DecodedPixels narrow = DecodeWithImageMagick(out, c.map, 8);
-    ASSERT_EQ(wide.samples.size(), 2 * narrow.samples.size());
-    size_t wrong = 0;
-    for (size_t k = 0; k < narrow.samples.size(); ++k) {
-      const uint32_t v = uint32_t{wide.samples[2 * k]} << 8 | wide.samples[2 * k + 1];
-      if (narrow.samples[k] != (v * 255 + 32767) / 65535) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(test::SamplesNotRounded(DecodeWithImageMagick(in, c.map, 16, {"-auto-orient"}),
+                                      DecodeWithImageMagick(out, c.map, 8)),
+              0u);
   }
 }
 

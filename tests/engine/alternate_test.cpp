@@ -156,6 +156,7 @@ TEST(Alternate, PhotosComeOutUpright) {
     ASSERT_EQ(PerformConversionItemAlternate(item), 0) << item.sErr;
     const test::DecodedPixels out = test::DecodeWithImageMagick(dir.Sub("upright.png"), "rgb");
     const test::DecodedPixels expected = test::DecodeWithImageMagick(c.in, "rgb", 8, {"-auto-orient"});
+    ASSERT_FALSE(expected.samples.empty());
     EXPECT_EQ(out.width, c.width);
     EXPECT_EQ(out.height, expected.height);
     EXPECT_TRUE(out.samples == expected.samples);
@@ -179,11 +180,9 @@ TEST(Alternate, PhotosComeOutUpright) {
 TEST(Alternate, SixteenBitSamplesRoundToEightBits) {
   TempDir dir;
   const std::string grey = dir.Sub("grey16.tif");
-  ASSERT_TRUE(test::ImageMagick({"-size", "256x256", "xc:", "-fx", "(j*256+i)/65535", "-depth", "16", "-type",
-                                 "Grayscale", grey}));
+  ASSERT_TRUE(test::WriteAllGreyLevels16(grey));
   const std::string colour = dir.Sub("colour16.png");
-  ASSERT_TRUE(test::ImageMagick({grey, "(", grey, "-negate", ")", "(", grey, "-flop", ")", "-combine", "-depth",
-                                 "16", "png48:" + colour}));
+  ASSERT_TRUE(test::WriteColourLevels16(grey, colour));
   struct Case {
     std::string in;
     int inCode, outCode;
@@ -195,15 +194,9 @@ TEST(Alternate, SixteenBitSamplesRoundToEightBits) {
     const std::string out = dir.Sub("out." + std::to_string(c.outCode));
     clsConversionOptions item = Item(c.in, c.inCode, out, c.outCode);
     ASSERT_EQ(PerformConversionItemAlternate(item), 0) << item.sErr;
-    const test::DecodedPixels wide = test::DecodeWithImageMagick(c.in, c.map, 16);
-    const test::DecodedPixels narrow = test::DecodeWithImageMagick(out, c.map, 8);
-    ASSERT_EQ(wide.samples.size(), 2 * narrow.samples.size());
-    size_t wrong = 0;
-    for (size_t k = 0; k < narrow.samples.size(); ++k) {
-      const uint32_t v = uint32_t{wide.samples[2 * k]} << 8 | wide.samples[2 * k + 1];
-      if (narrow.samples[k] != (v * 255 + 32767) / 65535) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(test::SamplesNotRounded(test::DecodeWithImageMagick(c.in, c.map, 16),
+                                      test::DecodeWithImageMagick(out, c.map, 8)),
+              0u);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,26 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 
 bool ImageMagick(const std::vector<std::string>& args) { return RunProgram(kImageMagick, args).exitCode == 0; }
 
+bool WriteAllGreyLevels16(const std::string& path) {
+  return ImageMagick({"-size", "256x256", "xc:", "-fx", "(j*256+i)/65535", "-depth", "16", "-type", "Grayscale", path});
+}
+
+bool WriteColourLevels16(const std::string& greyLevels, const std::string& path) {
+  return ImageMagick({greyLevels, "(", greyLevels, "-negate", ")", "(", greyLevels, "-flop", ")", "-combine", "-depth",
+                      "16", "-type", "TrueColor", "png48:" + path});
+}
+
+size_t SamplesNotRounded(const DecodedPixels& wide, const DecodedPixels& narrow) {
+  if (wide.samples.size() != 2 * narrow.samples.size() || narrow.samples.empty())
+    return std::max(wide.samples.size(), narrow.samples.size()) + 1;
+  size_t wrong = 0;
+  for (size_t k = 0; k < narrow.samples.size(); ++k) {
+    const uint32_t v = uint32_t{wide.samples[2 * k]} << 8 | wide.samples[2 * k + 1];
+    if (narrow.samples[k] != (v * 255 + 32767) / 65535) ++wrong;
+  }
+  return wrong;
+}
+
 DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& map, int depth,
                                     const std::vector<std::string>& options) {
   DecodedPixels pixels;
@@ -35,8 +56,8 @@ DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& 
   std::istringstream(size.out) >> pixels.width >> pixels.height;
   const ProgramResult raw = RunProgram(
       kImageMagick, Concat(start, {"-depth", std::to_string(depth), "-endian", "MSB", map + ":-"}));
-  const size_t expected =
-      size_t{pixels.width} * pixels.height * map.size() * static_cast<size_t>(depth / 8);
+  const size_t channels = map == "gray" ? 1 : map.size();  // "rgb", "rgba": one letter each
+  const size_t expected = size_t{pixels.width} * pixels.height * channels * static_cast<size_t>(depth / 8);
   if (size.exitCode == 0 && raw.exitCode == 0 && raw.out.size() == expected && expected > 0)
     pixels.samples.assign(raw.out.begin(), raw.out.end());
   return pixels;

@@ -23,6 +23,14 @@ DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& 
 // Runs ImageMagick 6 (convert-im6.q16) with `args`; true on success.
 bool ImageMagick(const std::vector<std::string>& args);
 
+// A 256x256 image holding each 16-bit grey level once, written by ImageMagick to `path` (its
+// extension picks the format); and a 48-bit colour image made of it (grey, inverted, mirrored).
+bool WriteAllGreyLevels16(const std::string& path);
+bool WriteColourLevels16(const std::string& greyLevels, const std::string& path);
+// The samples of `narrow` (8 bits) that are not the nearest 8-bit value of the matching sample
+// of `wide` (16 bits): (v * 255 + 32767) / 65535. Every sample counts when the sizes differ.
+size_t SamplesNotRounded(const DecodedPixels& wide, const DecodedPixels& narrow);
+
 // exiftool's numeric value of a tag in each file ("6"), "" for a file without it.
 std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths, const std::string& tag);
 // Sets a tag with exiftool by its numeric value (-Tag#=value) in each file, in place, in one
