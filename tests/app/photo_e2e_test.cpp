@@ -24,13 +24,15 @@ class Photo : public test::ProgramTest {
   // A 40x30 JPEG whose corners differ, so that every turn and mirror shows.
   std::string BasePhoto(const std::string& name) {
     const std::string path = dir.Sub(name);
-    EXPECT_TRUE(ImageMagick({"-size", "40x30", "gradient:red-blue", "-fill", "white", "-draw", "rectangle 0,0 9,4",
-                             "-fill", "green", "-draw", "rectangle 30,20 39,29", "-quality", "95", path}));
+    EXPECT_TRUE(ImageMagick({"-size", "40x30", "gradient:red-blue", "-fill", "white", "-draw",
+                             "rectangle 0,0 9,4", "-fill", "green", "-draw",
+                             "rectangle 30,20 39,29", "-quality", "95", path}));
     return path;
   }
   // Copies of the base photo declaring each of `orientations` in their EXIF blocks (written by
   // exiftool); photoN.jpg declares N.
-  std::vector<std::string> OrientedPhotos(const std::string& base, const std::vector<int>& orientations) {
+  std::vector<std::string> OrientedPhotos(const std::string& base,
+                                          const std::vector<int>& orientations) {
     std::vector<std::string> paths;
     std::vector<test::ExifToolEdit> edits;
     for (int orientation : orientations) {
@@ -60,7 +62,8 @@ void ExpectSamePixels(const DecodedPixels& actual, const DecodedPixels& expected
 }
 
 TEST_F(Photo, EveryExifOrientationComesOutUpright) {
-  const std::vector<std::string> photos = OrientedPhotos(BasePhoto("base.jpg"), {1, 2, 3, 4, 5, 6, 7, 8});
+  const std::vector<std::string> photos =
+      OrientedPhotos(BasePhoto("base.jpg"), {1, 2, 3, 4, 5, 6, 7, 8});
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE("orientation " + std::to_string(orientation));
     const std::string& photo = photos[static_cast<size_t>(orientation - 1)];
@@ -80,7 +83,8 @@ TEST_F(Photo, OutputsDeclareTheTurnTheirPixelsNeed) {
   EXPECT_EQ(DecodeWithImageMagick(dir.Sub("upright.jpg"), "rgb").width, 30u);
   TurnOffAutoRotation();
   ConvertOk(photo, dir.Sub("raw.png"));
-  ExpectSamePixels(DecodeWithImageMagick(dir.Sub("raw.png"), "rgb"), DecodeWithImageMagick(photo, "rgb"));
+  ExpectSamePixels(DecodeWithImageMagick(dir.Sub("raw.png"), "rgb"),
+                   DecodeWithImageMagick(photo, "rgb"));
   ConvertOk(photo, dir.Sub("raw.jpg"));
   const std::vector<std::string> declared =
       test::ExifToolValues({dir.Sub("upright.jpg"), dir.Sub("raw.jpg")}, "Orientation");
@@ -106,9 +110,10 @@ TEST_F(Photo, EachTiffPageUsesItsOwnOrientation) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   for (int page = 0; page < 3; ++page) {
     SCOPED_TRACE(names[page]);
-    ExpectSamePixels(DecodeWithImageMagick(dir.Sub("split/page-" + std::to_string(page + 1) + ".png"), "rgb"),
-                     DecodeWithImageMagick(dir.Sub("pages.tif") + "[" + std::to_string(page) + "]", "rgb", 8,
-                                           {"-auto-orient"}));
+    ExpectSamePixels(
+        DecodeWithImageMagick(dir.Sub("split/page-" + std::to_string(page + 1) + ".png"), "rgb"),
+        DecodeWithImageMagick(dir.Sub("pages.tif") + "[" + std::to_string(page) + "]", "rgb", 8,
+                              {"-auto-orient"}));
   }
 }
 
@@ -135,17 +140,20 @@ TEST_F(Photo, JpegTwoThousandOutputsByName) {
   const std::string base = BasePhoto("base.jpg");
   struct Case {
     const char* name;
-    const char* fileSays;     // in file(1)'s description
-    const char* magickSays;   // ImageMagick's format
+    const char* fileSays;    // in file(1)'s description
+    const char* magickSays;  // ImageMagick's format
   };
-  const Case cases[] = {{"out.jp2", "JP2", "JP2"}, {"out.j2k", "codestream", "J2K"}, {"out.jpc", "codestream", "J2K"},
+  const Case cases[] = {{"out.jp2", "JP2", "JP2"},
+                        {"out.j2k", "codestream", "J2K"},
+                        {"out.jpc", "codestream", "J2K"},
                         {"out.j2c", "codestream", "J2K"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConvertOk(base, dir.Sub(c.name));
     const auto described = test::RunProgram("/usr/bin/file", {"-b", dir.Sub(c.name)});
     EXPECT_NE(described.out.find(c.fileSays), std::string::npos) << described.out;
-    const auto identified = test::RunProgram("/usr/bin/identify-im6.q16", {"-format", "%m", dir.Sub(c.name)});
+    const auto identified =
+        test::RunProgram("/usr/bin/identify-im6.q16", {"-format", "%m", dir.Sub(c.name)});
     EXPECT_EQ(identified.out, c.magickSays);
     EXPECT_EQ(DecodeWithImageMagick(dir.Sub(c.name), "rgb").width, 40u);
   }
@@ -159,8 +167,8 @@ TEST_F(Photo, SixteenBitSamplesRoundToTheNearestEightBitValue) {
   const std::string colour = dir.Sub("colour16.png");
   ASSERT_TRUE(test::WriteColourLevels16(grey, colour));
   const std::string alpha = dir.Sub("alpha16.png");
-  ASSERT_TRUE(ImageMagick({colour, "(", grey, "-flip", ")", "-alpha", "off", "-compose", "CopyOpacity", "-composite",
-                           "-depth", "16", "png64:" + alpha}));
+  ASSERT_TRUE(ImageMagick({colour, "(", grey, "-flip", ")", "-alpha", "off", "-compose",
+                           "CopyOpacity", "-composite", "-depth", "16", "png64:" + alpha}));
   struct Case {
     const char* name;
     std::vector<std::string> make;  // ImageMagick arguments after the source

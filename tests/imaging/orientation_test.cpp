@@ -19,7 +19,8 @@ namespace {
 Image Numbered(PixelLayout layout) {
   Image image = std::move(Image::Create(3, 2, layout, Limits{}).value());
   for (int k = 0; k < 6; ++k)
-    for (int c = 0; c < image.channels(); ++c) image.data()[k * image.channels() + c] = static_cast<uint8_t>(10 * (k + 1) + c);
+    for (int c = 0; c < image.channels(); ++c)
+      image.data()[k * image.channels() + c] = static_cast<uint8_t>(10 * (k + 1) + c);
   return image;
 }
 
@@ -28,7 +29,8 @@ std::vector<int> PixelNumbers(const Image& image) {
   std::vector<int> numbers;
   for (size_t k = 0; k < size_t{image.width()} * image.height(); ++k) {
     const uint8_t* px = image.data() + k * image.channels();
-    for (int c = 1; c < image.channels(); ++c) EXPECT_EQ(px[c], px[0] + c) << "channels stay together";
+    for (int c = 1; c < image.channels(); ++c)
+      EXPECT_EQ(px[c], px[0] + c) << "channels stay together";
     numbers.push_back(px[0] / 10);
   }
   return numbers;

@@ -26,15 +26,18 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 
 }  // namespace
 
-bool ImageMagick(const std::vector<std::string>& args) { return RunProgram(kImageMagick, args).exitCode == 0; }
+bool ImageMagick(const std::vector<std::string>& args) {
+  return RunProgram(kImageMagick, args).exitCode == 0;
+}
 
 bool WriteAllGreyLevels16(const std::string& path) {
-  return ImageMagick({"-size", "256x256", "xc:", "-fx", "(j*256+i)/65535", "-depth", "16", "-type", "Grayscale", path});
+  return ImageMagick({"-size", "256x256", "xc:", "-fx", "(j*256+i)/65535", "-depth", "16", "-type",
+                      "Grayscale", path});
 }
 
 bool WriteColourLevels16(const std::string& greyLevels, const std::string& path) {
-  return ImageMagick({greyLevels, "(", greyLevels, "-negate", ")", "(", greyLevels, "-flop", ")", "-combine", "-depth",
-                      "16", "-type", "TrueColor", "png48:" + path});
+  return ImageMagick({greyLevels, "(", greyLevels, "-negate", ")", "(", greyLevels, "-flop", ")",
+                      "-combine", "-depth", "16", "-type", "TrueColor", "png48:" + path});
 }
 
 size_t SamplesNotRounded(const DecodedPixels& wide, const DecodedPixels& narrow) {
@@ -57,13 +60,15 @@ DecodedPixels DecodeWithImageMagick(const std::string& path, const std::string& 
   const ProgramResult raw = RunProgram(
       kImageMagick, Concat(start, {"-depth", std::to_string(depth), "-endian", "MSB", map + ":-"}));
   const size_t channels = map == "gray" ? 1 : map.size();  // "rgb", "rgba": one letter each
-  const size_t expected = size_t{pixels.width} * pixels.height * channels * static_cast<size_t>(depth / 8);
+  const size_t expected =
+      size_t{pixels.width} * pixels.height * channels * static_cast<size_t>(depth / 8);
   if (size.exitCode == 0 && raw.exitCode == 0 && raw.out.size() == expected && expected > 0)
     pixels.samples.assign(raw.out.begin(), raw.out.end());
   return pixels;
 }
 
-std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths, const std::string& tag) {
+std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths,
+                                        const std::string& tag) {
   // One line per file in table form; "-" stands for a missing tag.
   const ProgramResult result = RunProgram(kExifTool, Concat({"-n", "-T", "-" + tag}, paths));
   std::vector<std::string> values;
@@ -103,7 +108,8 @@ ClosedFolder::ClosedFolder(const std::string& folder) : folder_(folder) {
   std::filesystem::create_directories(folder, ec);
   if (::geteuid() != 0) {
     closed_ = ::chmod(folder.c_str(), 0500) == 0;
-    if (!closed_) reason_ = std::string("cannot remove the write permission: ") + std::strerror(errno);
+    if (!closed_)
+      reason_ = std::string("cannot remove the write permission: ") + std::strerror(errno);
     return;
   }
   immutable_ = RunProgram("/usr/bin/chattr", {"+i", folder}).exitCode == 0;
@@ -112,8 +118,10 @@ ClosedFolder::ClosedFolder(const std::string& folder) : folder_(folder) {
 }
 
 ClosedFolder::~ClosedFolder() {
-  if (immutable_) RunProgram("/usr/bin/chattr", {"-i", folder_});
-  else if (closed_) ::chmod(folder_.c_str(), 0700);
+  if (immutable_)
+    RunProgram("/usr/bin/chattr", {"-i", folder_});
+  else if (closed_)
+    ::chmod(folder_.c_str(), 0700);
 }
 
 }  // namespace braxel::test

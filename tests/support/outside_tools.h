@@ -32,7 +32,8 @@ bool WriteColourLevels16(const std::string& greyLevels, const std::string& path)
 size_t SamplesNotRounded(const DecodedPixels& wide, const DecodedPixels& narrow);
 
 // exiftool's numeric value of a tag in each file ("6"), "" for a file without it.
-std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths, const std::string& tag);
+std::vector<std::string> ExifToolValues(const std::vector<std::string>& paths,
+                                        const std::string& tag);
 // Sets a tag with exiftool by its numeric value (-Tag#=value) in each file, in place, in one
 // exiftool run (a run costs about half a second); true on success.
 struct ExifToolEdit {
