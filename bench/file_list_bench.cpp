@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,7 +105,8 @@ constexpr int kFlatFiles = 100000;
 
 std::string FlatName(int i) {
   // Names that share long prefixes and differ in case, as camera folders do.
-  return (i % 3 == 0 ? "IMG_" : "img_") + std::to_string((i * 7919) % kFlatFiles) + (i % 2 ? ".JPG" : ".jpg");
+  return (i % 3 == 0 ? "IMG_" : "img_") + std::to_string((i * 7919) % kFlatFiles) +
+         (i % 2 ? ".JPG" : ".jpg");
 }
 
 void BM_ListFlatFolder(benchmark::State& state) {

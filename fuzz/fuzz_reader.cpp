@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!image.ok()) continue;
     if (image->byteSize() != size_t{image->width()} * image->height() * image->channels())
       __builtin_trap();  // a decoded image always fills its buffer
-    if (ApplyExifOrientation(image.value(), limits) && image->metadata.exifOrientation != 1) __builtin_trap();
+    if (ApplyExifOrientation(image.value(), limits) && image->metadata.exifOrientation != 1)
+      __builtin_trap();
   }
   return 0;
 }

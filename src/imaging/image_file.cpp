@@ -22,7 +22,9 @@ std::string FormatName(int code) {
 
 // The operating system's error number a failed file status carries (file operations use it as
 // their code; other failures have none).
-int OsErrorOf(const Status& status) { return !status.ok() && status.error().code > 0 ? status.error().code : 0; }
+int OsErrorOf(const Status& status) {
+  return !status.ok() && status.error().code > 0 ? status.error().code : 0;
+}
 
 }  // namespace
 

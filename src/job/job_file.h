@@ -51,7 +51,8 @@ enum class LogRows {
 // code, input extension, output, output code, output extension and an empty Pass cell; empty
 // rows (the log's last row) are skipped. The marker line ends the file, as in a job saved from
 // the window.
-Status WriteJobFileFromLog(const std::string& path, const Grid& fgLog, LogRows rows = LogRows::kAll);
+Status WriteJobFileFromLog(const std::string& path, const Grid& fgLog,
+                           LogRows rows = LogRows::kAll);
 
 // Points the session's loadJobFile hook (used by the run engine for reload rows) at LoadJobFile.
 void InstallJobFileLoader(Session& session);

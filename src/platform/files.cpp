@@ -152,8 +152,9 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view folder) {
   ::closedir(dir);
   // Linux file systems list in hash or creation order; the listing is in name order so that
   // runs, logs and resume positions do not differ between two machines with the same files.
-  std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& x, const FolderEntry& y) { return NameOrderLess(x.name, y.name); });
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& x, const FolderEntry& y) {
+    return NameOrderLess(x.name, y.name);
+  });
   return entries;
 }
 
@@ -281,7 +282,8 @@ Result<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath)
       file.fd_ = fd;
       return file;
     }
-    if (errno != EEXIST) return Result<AtomicOutputFile>::Fail(ErrnoText("cannot create", temp), errno);
+    if (errno != EEXIST)
+      return Result<AtomicOutputFile>::Fail(ErrnoText("cannot create", temp), errno);
   }
   return Result<AtomicOutputFile>::Fail("cannot create a temporary file beside " + targetPath);
 }

@@ -40,8 +40,8 @@ class BatchRun : public test::ProgramTest {
     std::string text;
     int task = 0;
     for (const auto& [letters, input, output] : rows)
-      text += letters + "\t" + std::string(20, '^') + "\t" + std::to_string(++task) + "\tC\t" + input +
-              "\t8\tpng\t" + output + "\t1\tjpg\t\t\n";
+      text += letters + "\t" + std::string(20, '^') + "\t" + std::to_string(++task) + "\tC\t" +
+              input + "\t8\tpng\t" + output + "\t1\tjpg\t\t\n";
     return dir.WriteFile(name, text + "\t\t*\t\t\t\t\t\t\t\t\t\n");
   }
   // The input field of every twelve-field line of a log file, in order.
@@ -166,32 +166,37 @@ TEST_F(BatchRun, OneInputWithAWildcardOutputFails) {
   EXPECT_EQ(result.exitCode, 1);
   const std::string log = ReadWholeFile(dir.Sub("wild.log"));
   EXPECT_NE(log.find("Job # 1  Output File\n" + dir.Sub("out/*.jpg") +
-                     "\ncannot have a wildcard (*) in it unless the Input file does. - " + dir.Sub("in/a.png")),
+                     "\ncannot have a wildcard (*) in it unless the Input file does. - " +
+                     dir.Sub("in/a.png")),
             std::string::npos)
       << log;
   EXPECT_FALSE(fs::exists(dir.Sub("out")));
   std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.Sub("in"))) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Sub("in")))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"a.png"});
 }
 
 // Files are converted and logged in name order (letter case ignored), a folder's files before
 // its subfolders, whatever order the file system lists them in.
 TEST_F(BatchRun, FilesRunInNameOrder) {
-  for (const char* name : {"in/b.png", "in/sub/z.png", "in/_e.png", "in/D.png", "in/Alpha/x.png", "in/a.png",
-                           "in/sub/Y.png", "in/C.png"})
+  for (const char* name : {"in/b.png", "in/sub/z.png", "in/_e.png", "in/D.png", "in/Alpha/x.png",
+                           "in/a.png", "in/sub/Y.png", "in/C.png"})
     Image(name);
   const std::string log = dir.Sub("order.log");
   const auto flat = Run({"/S", dir.Sub("in/*.png"), "/T", dir.Sub("flat/*.bmp"), "/L", log, "/Z"});
   EXPECT_EQ(flat.exitCode, 0) << ReadWholeFile(log);
-  const std::vector<std::string> top = {dir.Sub("in/a.png"), dir.Sub("in/b.png"), dir.Sub("in/C.png"),
-                                        dir.Sub("in/D.png"), dir.Sub("in/_e.png")};
+  const std::vector<std::string> top = {dir.Sub("in/a.png"), dir.Sub("in/b.png"),
+                                        dir.Sub("in/C.png"), dir.Sub("in/D.png"),
+                                        dir.Sub("in/_e.png")};
   EXPECT_EQ(LoggedInputs(log), top);
   fs::remove(log);
-  const auto deep = Run({"/S", dir.Sub("in/*.png"), "/T", dir.Sub("deep/*.bmp"), "/R", "/L", log, "/Z"});
+  const auto deep =
+      Run({"/S", dir.Sub("in/*.png"), "/T", dir.Sub("deep/*.bmp"), "/R", "/L", log, "/Z"});
   EXPECT_EQ(deep.exitCode, 0) << ReadWholeFile(log);
   std::vector<std::string> all = top;
-  for (const char* name : {"in/Alpha/x.png", "in/sub/Y.png", "in/sub/z.png"}) all.push_back(dir.Sub(name));
+  for (const char* name : {"in/Alpha/x.png", "in/sub/Y.png", "in/sub/z.png"})
+    all.push_back(dir.Sub(name));
   EXPECT_EQ(LoggedInputs(log), all);
 }
 
@@ -203,19 +208,22 @@ TEST_F(BatchRun, RefusedWritesSayWhy) {
   if (!full.mounted()) GTEST_SKIP() << full.reason();
   const std::string log = dir.Sub("full.log");
   // 40x30 is too small to fill 16 KiB as BMP: a 200x200 image is not.
-  ASSERT_TRUE(test::ImageMagick({dir.Sub("in/big.png"), "-resize", "200x200!", dir.Sub("in/big.png")}));
+  ASSERT_TRUE(
+      test::ImageMagick({dir.Sub("in/big.png"), "-resize", "200x200!", dir.Sub("in/big.png")}));
   const auto result = Run({"/S", dir.Sub("in/big.png"), "/T", dir.Sub("full/big.bmp"), "/L", log});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(ReadWholeFile(log).find("Job # 1  Unable to convert - " + std::string(std::strerror(ENOSPC)) + " - " +
-                                    dir.Sub("in/big.png")),
-            std::string::npos)
+  EXPECT_NE(
+      ReadWholeFile(log).find("Job # 1  Unable to convert - " + std::string(std::strerror(ENOSPC)) +
+                              " - " + dir.Sub("in/big.png")),
+      std::string::npos)
       << ReadWholeFile(log);
   EXPECT_TRUE(fs::is_empty(dir.Sub("full")));
 
   // A folder nobody may write into; a job row (the command line's checks would refuse it).
   test::ClosedFolder closed(dir.Sub("closed"));
   if (!closed.closed()) GTEST_SKIP() << closed.reason();
-  const std::string job = Job("closed.bxj", {{"M", dir.Sub("in/big.png"), dir.Sub("closed/big.jpg")}});
+  const std::string job =
+      Job("closed.bxj", {{"M", dir.Sub("in/big.png"), dir.Sub("closed/big.jpg")}});
   const auto refused = Run({"/J", job, "/L", dir.Sub("closed.log")});
   EXPECT_EQ(refused.exitCode, 1);
   const std::string text = ReadWholeFile(dir.Sub("closed.log"));

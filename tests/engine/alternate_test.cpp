@@ -139,7 +139,8 @@ TEST(Alternate, PhotosComeOutUpright) {
   const std::string base = dir.Sub("base.png");
   ASSERT_TRUE(test::ImageMagick({"-size", "40x30", "gradient:red-blue", "-fill", "white", "-draw",
                                  "rectangle 0,0 9,4", "-depth", "8", base}));
-  const std::string jpeg6 = dir.Sub("six.jpg"), jpeg3 = dir.Sub("three.jpg"), tiff8 = dir.Sub("eight.tif");
+  const std::string jpeg6 = dir.Sub("six.jpg"), jpeg3 = dir.Sub("three.jpg"),
+                    tiff8 = dir.Sub("eight.tif");
   ASSERT_TRUE(test::ImageMagick({base, "-quality", "95", jpeg6}));
   ASSERT_TRUE(test::ImageMagick({base, "-quality", "95", jpeg3}));
   ASSERT_TRUE(test::ExifToolSet({{jpeg6, "6"}, {jpeg3, "3"}}, "Orientation"));
@@ -155,7 +156,8 @@ TEST(Alternate, PhotosComeOutUpright) {
     clsConversionOptions item = Item(c.in, c.inCode, dir.Sub("upright.png"), 8);
     ASSERT_EQ(PerformConversionItemAlternate(item), 0) << item.sErr;
     const test::DecodedPixels out = test::DecodeWithImageMagick(dir.Sub("upright.png"), "rgb");
-    const test::DecodedPixels expected = test::DecodeWithImageMagick(c.in, "rgb", 8, {"-auto-orient"});
+    const test::DecodedPixels expected =
+        test::DecodeWithImageMagick(c.in, "rgb", 8, {"-auto-orient"});
     ASSERT_FALSE(expected.samples.empty());
     EXPECT_EQ(out.width, c.width);
     EXPECT_EQ(out.height, expected.height);
@@ -169,7 +171,8 @@ TEST(Alternate, PhotosComeOutUpright) {
   ASSERT_TRUE(AltLoadImage(raw, jpeg6, 1));
   EXPECT_EQ(raw.width(), 40u);
   ASSERT_TRUE(AltSaveImage(raw, dir.Sub("raw.jpg"), 1, 90));
-  const auto declared = test::ExifToolValues({dir.Sub("upright.jpg"), dir.Sub("raw.jpg")}, "Orientation");
+  const auto declared =
+      test::ExifToolValues({dir.Sub("upright.jpg"), dir.Sub("raw.jpg")}, "Orientation");
   ASSERT_EQ(declared.size(), 2u);
   EXPECT_TRUE(declared[0].empty() || declared[0] == "1") << declared[0];
   EXPECT_EQ(declared[1], "6");

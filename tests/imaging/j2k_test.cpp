@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG 2000 codec: lossless and lossy round trips, the quality mapping, codestreams and JP2
 // files made by ImageMagick (precisions, sub-sampling), our files in ImageMagick, damaged files.
-#include <gtest/gtest.h>
+#include "imaging/codecs/j2k/j2k.h"
 
+#include <gtest/gtest.h>
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/codecs/j2k/j2k.h"
 #include "imaging/formats2_support.h"
 
 namespace braxel::imaging::test {
@@ -55,7 +55,9 @@ TEST_P(J2kRoundTrip, QualityHundredIsLossless) {
   const LayoutCase& c = GetParam();
   const Image source = MakeTestImage(c.width, c.height, c.layout);
   const std::pair<const char*, std::vector<uint8_t>> forms[] = {
-      {"j2k", {0xFF, 0x4F, 0xFF, 0x51}}, {"jpc", {0xFF, 0x4F, 0xFF, 0x51}}, {"jp2", {0, 0, 0, 12, 'j', 'P', ' ', ' '}}};
+      {"j2k", {0xFF, 0x4F, 0xFF, 0x51}},
+      {"jpc", {0xFF, 0x4F, 0xFF, 0x51}},
+      {"jp2", {0, 0, 0, 12, 'j', 'P', ' ', ' '}}};
   for (const auto& [extension, magic] : forms) {
     SCOPED_TRACE(extension);
     SaveOptions options = Quality(100);

@@ -54,7 +54,8 @@ TEST(Files, ListFolderResolvesSymlinks) {
 TEST(Files, ListFolderIsInNameOrderIgnoringCase) {
   TempDir dir;
   // Created out of order, files and folders mixed; the listing sorts them by name.
-  for (const char* name : {"b.png", "_x.png", "Sub", "A.png", "c", "10.png", "B.png", "a.png", "2.png", "sub2"}) {
+  for (const char* name :
+       {"b.png", "_x.png", "Sub", "A.png", "c", "10.png", "B.png", "a.png", "2.png", "sub2"}) {
     if (name[0] == 'S' || name[0] == 's' || name[0] == 'c')
       dir.MakeDir(name);
     else

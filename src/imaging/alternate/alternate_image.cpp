@@ -92,7 +92,8 @@ static bool EnsureImage(void*& image, std::string& error) {
 bool AltWorkingImage::Load(const std::string& path, int formatCode) {
   lastError_.clear();
   if (!EnsureImage(image_->image, lastError_)) return false;
-  const bool ok = Module().api.load(image_->image, path.c_str(), formatCode, autoRotateByExif_ ? 1 : 0) != 0;
+  const bool ok =
+      Module().api.load(image_->image, path.c_str(), formatCode, autoRotateByExif_ ? 1 : 0) != 0;
   if (!ok) lastError_ = Module().api.error(image_->image);
   return ok;
 }

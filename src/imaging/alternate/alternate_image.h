@@ -28,8 +28,8 @@ class AltWorkingImage {
   // Decodes the file with the decoder of `formatCode` (never another one: a PNG named .jpg
   // given as JPEG fails). TIFF: the first page only. Samples of more than 8 bits (a 16-bit
   // grey TIFF page, a 48-bit PNG) are reduced to 8 bits, rounded to the nearest value as the
-  // built-in readers do. With AutoRotateByExif on (the default) a declared orientation (EXIF, TIFF) is
-  // applied to the pixels and the image then declares orientation 1, as the built-in loader
+  // built-in readers do. With AutoRotateByExif on (the default) a declared orientation (EXIF, TIFF)
+  // is applied to the pixels and the image then declares orientation 1, as the built-in loader
   // does. On success the previous working image is replaced; on failure it is kept and
   // lastError() says why. Library warnings (a damaged but decodable file) still load.
   bool Load(const std::string& path, int formatCode);

@@ -4,8 +4,6 @@
 // loads on first use, so that a run which never needs GraphicsMagick never loads its libraries.
 #include "imaging/alternate/gm_module.h"
 
-#include "imaging/alternate/alternate_image.h"
-
 #include <magick/api.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/alternate/alternate_image.h"
 #include "imaging/core/limits.h"
 #include "imaging/core/tag_text.h"
 #include "platform/files.h"
@@ -109,7 +108,8 @@ InfoPtr MakeInfo(const char* magick) {
 bool ReduceTo8Bits(Image* image, Exception& ex) {
   const double half = static_cast<double>(MaxRGB / 255 / 2);
   if (!QuantumOperatorImage(image, AllChannels, AddQuantumOp, half, ex.get())) return false;
-  if (image->matte && !QuantumOperatorImage(image, OpacityChannel, AddQuantumOp, half, ex.get())) return false;
+  if (image->matte && !QuantumOperatorImage(image, OpacityChannel, AddQuantumOp, half, ex.get()))
+    return false;
   return SetImageDepth(image, 8) != MagickFail;
 }
 
@@ -123,7 +123,8 @@ bool TurnUpright(ImagePtr& image, Exception& ex) {
   if (!upright) return false;
   upright->orientation = TopLeftOrientation;
   size_t length = 0;
-  if (const unsigned char* profile = GetImageProfile(upright.get(), "EXIF", &length); profile && length > 6) {
+  if (const unsigned char* profile = GetImageProfile(upright.get(), "EXIF", &length);
+      profile && length > 6) {
     std::vector<unsigned char> patched(profile, profile + length);
     // The profile holds the APP1 payload: "Exif\0\0" and the TIFF structure.
     const size_t skip = std::memcmp(patched.data(), "Exif\0\0", 6) == 0 ? 6 : 0;
@@ -193,7 +194,8 @@ bool GmWorkingImage::Load(const std::string& path, int formatCode, bool autoOrie
     return false;
   }
   if (autoOrient && !TurnUpright(loaded, ex)) {
-    lastError_ = "cannot load " + path + ": " + (ex.failed() ? ex.text() : "the image cannot be turned upright");
+    lastError_ = "cannot load " + path + ": " +
+                 (ex.failed() ? ex.text() : "the image cannot be turned upright");
     return false;
   }
   image_->image = std::move(loaded);
@@ -291,7 +293,9 @@ BRAXEL_GM_EXPORT int braxel_gm_save(void* image, const char* path, int formatCod
 BRAXEL_GM_EXPORT const char* braxel_gm_error(void* image) {
   return static_cast<GmWorkingImage*>(image)->lastError().c_str();
 }
-BRAXEL_GM_EXPORT int braxel_gm_os_error(void* image) { return static_cast<GmWorkingImage*>(image)->lastOsError(); }
+BRAXEL_GM_EXPORT int braxel_gm_os_error(void* image) {
+  return static_cast<GmWorkingImage*>(image)->lastOsError();
+}
 BRAXEL_GM_EXPORT void braxel_gm_facts(void* image, unsigned long* width, unsigned long* height,
                                       unsigned long* depth) {
   const auto* working = static_cast<GmWorkingImage*>(image);

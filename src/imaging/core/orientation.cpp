@@ -29,27 +29,13 @@ Status ApplyExifOrientation(Image& image, const Limits& limits) {
     uint32_t sx = 0, sy = 0;
     ptrdiff_t step = pixel;
     switch (orientation) {
-      case 2:
-        sx = w - 1, sy = y, step = -pixel;
-        break;
-      case 3:
-        sx = w - 1, sy = h - 1 - y, step = -pixel;
-        break;
-      case 4:
-        sx = 0, sy = h - 1 - y, step = pixel;
-        break;
-      case 5:
-        sx = y, sy = 0, step = stride;
-        break;
-      case 6:
-        sx = y, sy = h - 1, step = -stride;
-        break;
-      case 7:
-        sx = w - 1 - y, sy = h - 1, step = -stride;
-        break;
-      default:
-        sx = w - 1 - y, sy = 0, step = stride;
-        break;  // 8
+      case 2: sx = w - 1, sy = y, step = -pixel; break;
+      case 3: sx = w - 1, sy = h - 1 - y, step = -pixel; break;
+      case 4: sx = 0, sy = h - 1 - y, step = pixel; break;
+      case 5: sx = y, sy = 0, step = stride; break;
+      case 6: sx = y, sy = h - 1, step = -stride; break;
+      case 7: sx = w - 1 - y, sy = h - 1, step = -stride; break;
+      default: sx = w - 1 - y, sy = 0, step = stride; break;  // 8
     }
     const uint8_t* source = image.data();
     ptrdiff_t at = static_cast<ptrdiff_t>(sy) * stride + static_cast<ptrdiff_t>(sx) * pixel;

@@ -130,7 +130,8 @@ bool ForEachIfd0Entry(std::span<const uint8_t> block, bool& little, Visit visit)
   for (size_t i = 0; i < count; ++i) {
     const size_t at = ifd + 2 + 12 * i;
     if (at + 12 > block.size()) break;
-    visit(IfdEntry{Read16(block, at, little), Read16(block, at + 2, little), Read32(block, at + 4, little), at + 8});
+    visit(IfdEntry{Read16(block, at, little), Read16(block, at + 2, little),
+                   Read32(block, at + 4, little), at + 8});
   }
   return true;
 }
@@ -234,7 +235,8 @@ ImageTags ParseExifBlock(std::span<const uint8_t> block) {
   ImageTags tags;
   bool little = true;
   ForEachIfd0Entry(block, little, [&](const IfdEntry& e) {
-    if ((e.type != kTypeAscii && e.type != kTypeByte) || e.count == 0 || e.count > block.size()) return;
+    if ((e.type != kTypeAscii && e.type != kTypeByte) || e.count == 0 || e.count > block.size())
+      return;
     const size_t offset = e.count <= 4 ? e.valueAt : Read32(block, e.valueAt, little);
     if (offset > block.size() || e.count > block.size() - offset) return;
     const auto value = block.subspan(offset, e.count);

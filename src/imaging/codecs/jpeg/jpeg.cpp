@@ -169,7 +169,8 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifPrefix &&
         std::memcmp(m->data, kExifPrefix, sizeof kExifPrefix) == 0) {
-      const std::span<const uint8_t> exif(m->data + sizeof kExifPrefix, m->data_length - sizeof kExifPrefix);
+      const std::span<const uint8_t> exif(m->data + sizeof kExifPrefix,
+                                          m->data_length - sizeof kExifPrefix);
       image.metadata.tags = ParseExifBlock(exif);
       image.metadata.exifOrientation = ReadExifOrientation(exif);
       break;

@@ -23,7 +23,8 @@ enum class PageKind { kBilevel, kPalette, kDirect };
 // object, which keeps the operating system's reason when one fails.
 AtomicOutputFile& OutputOf(thandle_t handle) { return *static_cast<AtomicOutputFile*>(handle); }
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
-  return size < 0 ? -1 : static_cast<tmsize_t>(OutputOf(handle).Read(buffer, static_cast<size_t>(size)));
+  return size < 0 ? -1
+                  : static_cast<tmsize_t>(OutputOf(handle).Read(buffer, static_cast<size_t>(size)));
 }
 tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
   if (size < 0) return -1;
@@ -43,9 +44,12 @@ Result<std::unique_ptr<TiffWriter>> TiffWriter::Open(AtomicOutputFile& out) {
   std::unique_ptr<TiffWriter> writer(new TiffWriter());
   tiff::OpenOptions options = tiff::MakeOpenOptions(writer->diagnostics_, 1ull << 40);
   if (!options) return Status::Fail("out of memory");
-  writer->tif_ = TIFFClientOpenExt(out.targetPath().c_str(), "w", &out, ReadProc, WriteProc, SeekProc, CloseProc,
-                                   SizeProc, MapProc, UnmapProc, options.get());
-  if (!writer->tif_) return Status::Fail("cannot write TIFF: " + writer->diagnostics_.Message("cannot open the file"));
+  writer->tif_ =
+      TIFFClientOpenExt(out.targetPath().c_str(), "w", &out, ReadProc, WriteProc, SeekProc,
+                        CloseProc, SizeProc, MapProc, UnmapProc, options.get());
+  if (!writer->tif_)
+    return Status::Fail("cannot write TIFF: " +
+                        writer->diagnostics_.Message("cannot open the file"));
   return writer;
 }
 
@@ -112,7 +116,8 @@ Status TiffWriter::WritePage(const Image& image, const SaveOptions& options, boo
   // Pixels turned upright on loading are top-left; pixels kept as stored keep their orientation.
   const int orientation = image.metadata.exifOrientation;
   TIFFSetField(tif, TIFFTAG_ORIENTATION,
-               orientation >= 1 && orientation <= 8 ? static_cast<uint16_t>(orientation) : ORIENTATION_TOPLEFT);
+               orientation >= 1 && orientation <= 8 ? static_cast<uint16_t>(orientation)
+                                                    : ORIENTATION_TOPLEFT);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
   if (compression == COMPRESSION_LZW && bits == 8) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   if (multiPage) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
