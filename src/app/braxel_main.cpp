@@ -3,6 +3,7 @@
 // without Qt; the window modes hand over to the desktop program braxel-gui.
 #include "app/braxel_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "app/progress_line.h"
 #include "app/startup.h"
 #include "cli/command_line_run.h"
+#include "cli/run_switches.h"
 #include "engine/process_state.h"
 #include "engine/prompter.h"
 #include "engine/session.h"
@@ -22,6 +24,7 @@
 #include "cli/help_text.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "special/special_run.h"
 
 namespace {
@@ -29,10 +32,12 @@ namespace {
 using namespace braxel;
 
 // Runs the parsed item or job without any window; 0 when it succeeded.
-int RunBatch(clsConversionOptions& item) {
+int RunBatch(clsConversionOptions& item, const RunSwitches& switches) {
   Session session;
   // Like the hidden main window, the run takes its options from the settings file.
   ReadRunOptions(Process().sIniFilePath, session);
+  if (switches.threads) session.lWorkerThreads = *switches.threads;
+  if (switches.shard) session.shard = *switches.shard;
   InstallJobFileLoader(session);
   InstallSpecialProcessRun(session);
   session.bRunning = true;
@@ -54,7 +59,12 @@ int StartDesktopProgram(const std::vector<std::string>& arguments) {
 namespace braxel {
 
 int BraxelMain(int argc, char** argv) {
-  const std::string commandLine = JoinArguments(argc, argv);
+  const RunSwitches switches = TakeRunSwitches(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (!switches.error.empty()) {
+    WriteErrorLine("braxel: " + switches.error);
+    return 2;
+  }
+  const std::string commandLine = Join(switches.rest, " ");
   if (commandLine == "--help" || commandLine == "-h") {
     std::fputs(CommandLineHelpText().c_str(), stdout);
     return 0;
@@ -83,7 +93,7 @@ int BraxelMain(int argc, char** argv) {
       return StartDesktopProgram({"--change-options", std::to_string(decision.item.lSpecialProcess),
                                   decision.item.sOriginalFile});
     case RunMode::kBatch:
-      return RunBatch(decision.item);
+      return RunBatch(decision.item, switches);
     case RunMode::kInvalid:
       return 2;
   }

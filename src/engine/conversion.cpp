@@ -8,10 +8,12 @@
 #include "engine/alternate.h"
 #include "engine/conversion_options.h"
 #include "engine/file_list.h"
+#include "engine/file_run.h"
 #include "engine/item_checks.h"
 #include "engine/logging.h"
 #include "engine/page_range.h"
 #include "engine/session.h"
+#include "engine/shard.h"
 #include "engine/special_process_hook.h"
 #include "engine/translate.h"
 #include "imaging/alternate/alternate_image.h"
@@ -436,7 +438,10 @@ bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& it
     session.SetPanel(panel::kCurrentFile, text);
     if (session.onChanged) session.onChanged();
   };
-  if (BuildFileList(item, files, scan)) return true;
+  if (BuildFileList(item, files, scan)) {
+    KeepShareOfFiles(session.shard, jobNumber, item, files);
+    return true;
+  }
   item.lErr = kConvErrFileList;
   LogConversionError(session, jobNumber, item);
   return false;
@@ -465,6 +470,7 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
   const ItemShape shape = GetItemShape(item);
 
   if (shape != ItemShape::kFolderToFolder && shape != ItemShape::kManyToOne) {
+    if (files.empty()) return 0;  // the input belongs to another shard's share
     session.lFilesDone = 0;
     session.lFilesTotal = 1;
     ShowCurrentFile(session, item.sOriginalFile);
@@ -489,42 +495,21 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
   if (shape == ItemShape::kManyToOne &&
       !(item.lTargetFileType == kTiffFormatCode && ParseConversionOptions(item.sExtraParams).bTiffAppend))
     fileOptions.bDeleteOriginalFileAfterProcessing = false;
-  const int32_t count = static_cast<int32_t>(files.size());
-  const int32_t start = session.lResumeFileIndex > 0 ? session.lResumeFileIndex : 1;
-  // The recorded position belongs to this run only; a later item starts at its first file.
-  session.lResumeFileIndex = 0;
   int32_t itemResult = 0;
-  int32_t position = start;
-  int32_t inputsRemoved = 0;
-  session.lFilesTotal = count;
-  for (; position <= count; ++position) {
-    session.lFilesDone = position - 1;
-    session.DoEvents();
-    if (!session.bRunning) break;
-    perFile.lErr = 0;
-    perFile.sErr.clear();
-    ApplyOutputName(naming, files[static_cast<size_t>(position - 1)], perFile);
-    ShowCurrentFile(session, perFile.sOriginalFile);
-    session.SetPanel(panel::kProgress,
-                     " " + FormatOneDecimal(position * 100.0 / count) + Translate(" Percent Complete "));
-    int32_t result = 0;
-    if (options.bSkipProcessedFiles && FileExists(perFile.sTargetFile)) {
-      perFile.lErr = 0;
-      perFile.sErr.clear();
-    } else {
-      result = ConvertOneFile(perFile, fileOptions);
-      if (fileOptions.RemovesInput() && !PathEntryExists(perFile.sOriginalFile)) ++inputsRemoved;
-    }
-    session.lFilesDone = position;
-    ShowElapsedTime(session);
-    if (ShouldLog(session, perFile, result)) {
-      LogConversionError(session, jobNumber, perFile);
+  FileRunSteps steps;
+  steps.convert = [fileOptions](clsConversionOptions& record) { return ConvertOneFile(record, fileOptions); };
+  steps.commit = [&](clsConversionOptions& record, int32_t result) {
+    if (ShouldLog(session, record, result)) {
+      LogConversionError(session, jobNumber, record);
       itemResult = result;
-      item.lErr = perFile.lErr;
-      item.sErr = perFile.sErr;
+      item.lErr = record.lErr;
+      item.sErr = record.sErr;
     }
-  }
-  if (!session.bRunning) session.lResumeFileIndex = ResumePositionAfterPause(position, inputsRemoved);
+    return true;
+  };
+  // Many inputs into one output are converted in their order: each one builds on, or replaces,
+  // what the one before wrote.
+  RunItemFiles(session, files, naming, perFile, fileOptions, shape == ItemShape::kManyToOne, steps);
   return itemResult;
 }
 

@@ -59,6 +59,14 @@ const LoadedModule& Module() {
   return module;
 }
 
+// Every call into the library holds this lock. The library keeps process-wide state (its
+// error handlers, resource counters, its own OpenMP threads), and the alternate path is a rare
+// fallback, so conversions on several workers take turns here rather than rely on it.
+std::mutex& LibraryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 struct AltWorkingImage::Handle {
@@ -73,7 +81,9 @@ bool AltFormatSupported(int formatCode) {
 AltWorkingImage::AltWorkingImage() : image_(std::make_unique<Handle>()) {}
 
 AltWorkingImage::~AltWorkingImage() {
-  if (image_->image) Module().api.destroy(image_->image);
+  if (!image_->image) return;
+  std::lock_guard lock(LibraryLock());
+  Module().api.destroy(image_->image);
 }
 
 // Creates the module's image on first use; false (with lastError) when the module is missing.
@@ -90,6 +100,7 @@ static bool EnsureImage(void*& image, std::string& error) {
 }
 
 bool AltWorkingImage::Load(const std::string& path, int formatCode) {
+  std::lock_guard lock(LibraryLock());
   lastError_.clear();
   if (!EnsureImage(image_->image, lastError_)) return false;
   const bool ok =
@@ -99,6 +110,7 @@ bool AltWorkingImage::Load(const std::string& path, int formatCode) {
 }
 
 bool AltWorkingImage::Save(const std::string& path, int formatCode, int jpegQuality) {
+  std::lock_guard lock(LibraryLock());
   lastError_.clear();
   lastOsError_ = 0;
   if (!EnsureImage(image_->image, lastError_)) return false;
@@ -112,21 +124,29 @@ bool AltWorkingImage::Save(const std::string& path, int formatCode, int jpegQual
 
 bool AltWorkingImage::empty() const { return width() == 0; }
 
+// The working image's width, height and depth (zeros without one).
+static void Facts(void* image, unsigned long& width, unsigned long& height, unsigned long& depth) {
+  width = height = depth = 0;
+  if (!image) return;
+  std::lock_guard lock(LibraryLock());
+  Module().api.facts(image, &width, &height, &depth);
+}
+
 unsigned long AltWorkingImage::width() const {
-  unsigned long w = 0, h = 0, d = 0;
-  if (image_->image) Module().api.facts(image_->image, &w, &h, &d);
+  unsigned long w, h, d;
+  Facts(image_->image, w, h, d);
   return w;
 }
 
 unsigned long AltWorkingImage::height() const {
-  unsigned long w = 0, h = 0, d = 0;
-  if (image_->image) Module().api.facts(image_->image, &w, &h, &d);
+  unsigned long w, h, d;
+  Facts(image_->image, w, h, d);
   return h;
 }
 
 unsigned long AltWorkingImage::depth() const {
-  unsigned long w = 0, h = 0, d = 0;
-  if (image_->image) Module().api.facts(image_->image, &w, &h, &d);
+  unsigned long w, h, d;
+  Facts(image_->image, w, h, d);
   return d;
 }
 
