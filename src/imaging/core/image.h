@@ -40,6 +40,7 @@ struct ImageMetadata {
   double resolutionY = 0;
   std::vector<uint8_t> iccProfile;    // empty when none
   ImageTags tags;                     // texts read from the file
+  int exifOrientation = 1;            // EXIF orientation (1..8) still to apply to the pixels
 };
 
 // Movable, never copied by accident: use Clone() for an explicit copy.

@@ -2,9 +2,11 @@
 // On-disk forms of the descriptive tags.
 #include "imaging/core/tag_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
+#include "imaging/core/byte_order.h"
 #include "platform/text.h"
 
 namespace braxel::imaging {
@@ -18,6 +20,8 @@ constexpr uint16_t kTagDateTime = 0x0132;
 constexpr uint16_t kTagArtist = 0x013B;
 constexpr uint16_t kTagCopyright = 0x8298;
 constexpr uint16_t kTagXpTitle = 0x9C9B;
+constexpr uint16_t kTagOrientation = 0x0112;
+constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeByte = 1;
 constexpr uint16_t kTypeAscii = 2;
 
@@ -106,6 +110,32 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
+// The first IFD of a TIFF-structured EXIF payload, with reads in its byte order.
+struct TiffView {
+  std::span<const uint8_t> block;
+  bool little = true;
+  size_t ifd = 0;    // offset of the IFD, whose entry count fits in the block
+  size_t count = 0;  // entries the IFD claims
+
+  uint32_t U16(size_t at) const {
+    return little ? block[at] | block[at + 1] << 8 : block[at] << 8 | block[at + 1];
+  }
+  uint32_t U32(size_t at) const {
+    return little ? U16(at) | U16(at + 2) << 16 : U16(at) << 16 | U16(at + 2);
+  }
+  static std::optional<TiffView> Of(std::span<const uint8_t> block) {
+    if (block.size() < 8) return std::nullopt;
+    TiffView view{block};
+    view.little = block[0] == 'I' && block[1] == 'I';
+    if (!view.little && !(block[0] == 'M' && block[1] == 'M')) return std::nullopt;
+    if (view.U16(2) != 42) return std::nullopt;
+    view.ifd = view.U32(4);
+    if (view.ifd > block.size() - 2) return std::nullopt;
+    view.count = view.U16(view.ifd);
+    return view;
+  }
+};
+
 struct Field {
   const char* key;
   std::string ImageTags::*member;
@@ -192,26 +222,14 @@ std::vector<uint8_t> BuildExifBlock(const ImageTags& tags) {
 
 ImageTags ParseExifBlock(std::span<const uint8_t> block) {
   ImageTags tags;
-  if (block.size() < 8) return tags;
-  const bool little = block[0] == 'I' && block[1] == 'I';
-  const bool big = block[0] == 'M' && block[1] == 'M';
-  if (!little && !big) return tags;
-  auto u16 = [&](size_t at) -> uint32_t {
-    return little ? block[at] | block[at + 1] << 8 : block[at] << 8 | block[at + 1];
-  };
-  auto u32 = [&](size_t at) -> uint32_t {
-    return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-  };
-  if (u16(2) != 42) return tags;
-  const size_t ifd = u32(4);
-  if (ifd + 2 > block.size()) return tags;
-  const size_t count = u16(ifd);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t at = ifd + 2 + 12 * i;
+  const auto view = TiffView::Of(block);
+  if (!view) return tags;
+  for (size_t i = 0; i < view->count; ++i) {
+    const size_t at = view->ifd + 2 + 12 * i;
     if (at + 12 > block.size()) break;
-    const uint32_t tag = u16(at), type = u16(at + 2), n = u32(at + 4);
+    const uint32_t tag = view->U16(at), type = view->U16(at + 2), n = view->U32(at + 4);
     if ((type != kTypeAscii && type != kTypeByte) || n == 0 || n > block.size()) continue;
-    const size_t offset = n <= 4 ? at + 8 : u32(at + 8);
+    const size_t offset = n <= 4 ? at + 8 : view->U32(at + 8);
     if (offset > block.size() || n > block.size() - offset) continue;
     const auto value = block.subspan(offset, n);
     std::string text(value.begin(), value.end());
@@ -228,6 +246,41 @@ ImageTags ParseExifBlock(std::span<const uint8_t> block) {
     }
   }
   return tags;
+}
+
+std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload) {
+  auto isTiff = [](std::span<const uint8_t> p) {
+    return p.size() >= 8 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) ||
+                             (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42));
+  };
+  if (isTiff(payload)) return payload;
+  constexpr uint8_t kExifPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
+  if (payload.size() >= 6 && std::equal(kExifPrefix, kExifPrefix + 6, payload.begin()))
+    return ExifTiffPart(payload.subspan(6));
+  if (payload.size() >= 4) {
+    const uint64_t offset = Be32(payload.data());
+    if (offset <= payload.size() - 4) {
+      const auto rest = payload.subspan(4 + offset);
+      if (isTiff(rest)) return rest;
+      if (rest.size() >= 6 && std::equal(kExifPrefix, kExifPrefix + 6, rest.begin()) && isTiff(rest.subspan(6)))
+        return rest.subspan(6);
+    }
+  }
+  return {};
+}
+
+int ParseExifOrientation(std::span<const uint8_t> block) {
+  const auto view = TiffView::Of(block);
+  if (!view) return 1;
+  for (size_t i = 0; i < view->count; ++i) {
+    const size_t at = view->ifd + 2 + 12 * i;
+    if (at + 12 > block.size()) break;
+    if (view->U16(at) != kTagOrientation) continue;
+    if (view->U16(at + 2) != kTypeShort || view->U32(at + 4) != 1) return 1;
+    const uint32_t value = view->U16(at + 8);
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+  }
+  return 1;
 }
 
 std::string BuildTagComment(const ImageTags& tags) {

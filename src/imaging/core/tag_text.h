@@ -24,6 +24,14 @@ std::vector<uint8_t> BuildExifBlock(const ImageTags& tags);
 // Reads the tags of an EXIF payload (without its prefix); unknown or damaged parts are skipped.
 ImageTags ParseExifBlock(std::span<const uint8_t> block);
 
+// The TIFF-structured part of an EXIF payload as containers store it: the payload itself when it
+// starts with a TIFF header, after a leading "Exif\0\0", or after the 4-byte big-endian offset
+// that HEIF and JPEG XL boxes put in front of the header; empty when no header is found.
+std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload);
+// The orientation (1..8) of an EXIF payload without its prefix; 1 when it has none or an
+// invalid one.
+int ParseExifOrientation(std::span<const uint8_t> block);
+
 // The GIF comment holding the non-empty tags, one "Key: value" line each; empty when none.
 std::string BuildTagComment(const ImageTags& tags);
 // Reads back a comment made by BuildTagComment; other comments become the description.
