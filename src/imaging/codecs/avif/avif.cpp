@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +45,8 @@ Result<DecoderPtr> Parse(Bytes file, const Limits& limits) {
   DecoderPtr decoder(avifDecoderCreate());
   if (!decoder) return Result<DecoderPtr>::Fail("out of memory");
   decoder->maxThreads = CodecThreadCount();
-  decoder->imageSizeLimit =
-      static_cast<uint32_t>(std::min<uint64_t>(limits.maxPixels, std::numeric_limits<uint32_t>::max()));
+  // libavif only lowers its pixel limit (a larger value is refused as not implemented).
+  decoder->imageSizeLimit = static_cast<uint32_t>(std::min<uint64_t>(limits.maxPixels, AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
   decoder->imageDimensionLimit = limits.maxDimension;
   // Conformance details that other readers accept (a missing pixel information box, say) do not
   // make a file unreadable here either.

@@ -154,6 +154,7 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   config.method = 4;
   if (quality == 100) {
     config.lossless = 1;
+    config.exact = 1;     // colours under transparent pixels stay as they are: lossless is lossless
     config.quality = 75;  // for lossless files: how hard the encoder tries
   } else {
     config.quality = static_cast<float>(quality);
