@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace braxel::imaging {
 namespace {
 
@@ -31,6 +34,50 @@ TEST(ExifBlock, RoundTripsAllTags) {
   EXPECT_TRUE(BuildExifBlock(ImageTags{}).empty());
   const std::vector<uint8_t> junk = {'I', 'I', 42, 0, 0xff, 0xff, 0, 0, 1};
   EXPECT_EQ(ParseExifBlock(junk), ImageTags{});
+}
+
+// An IFD with one Orientation entry (SHORT, count 1) in either byte order.
+std::vector<uint8_t> OrientationBlock(bool little, uint16_t value, uint16_t type = 3) {
+  auto u16 = [little](uint16_t v) {
+    return little ? std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)} : std::vector<uint8_t>{uint8_t(v >> 8), uint8_t(v)};
+  };
+  std::vector<uint8_t> b = little ? std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0} : std::vector<uint8_t>{'M', 'M', 0, 42, 0, 0, 0, 8};
+  for (const auto& part : {u16(1), u16(0x0112), u16(type), little ? std::vector<uint8_t>{1, 0, 0, 0} : std::vector<uint8_t>{0, 0, 0, 1},
+                           u16(value), u16(0), std::vector<uint8_t>{0, 0, 0, 0}})
+    b.insert(b.end(), part.begin(), part.end());
+  return b;
+}
+
+TEST(ExifBlock, OrientationAndTheContainersPrefixes) {
+  const std::tuple<const char*, std::vector<uint8_t>, int> orientations[] = {
+      {"little 6", OrientationBlock(true, 6), 6},
+      {"big 8", OrientationBlock(false, 8), 8},
+      {"out of range", OrientationBlock(true, 9), 1},
+      {"wrong type", OrientationBlock(true, 6, 4), 1},
+      {"no orientation", BuildExifBlock({"T", "", "", "", "", "", ""}), 1},
+      {"truncated", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1}, 1},
+      {"empty", {}, 1},
+  };
+  for (const auto& [name, block, expected] : orientations) EXPECT_EQ(ParseExifOrientation(block), expected) << name;
+
+  const std::vector<uint8_t> tiff = OrientationBlock(false, 6);
+  auto with = [&tiff](std::vector<uint8_t> prefix) {
+    prefix.insert(prefix.end(), tiff.begin(), tiff.end());
+    return prefix;
+  };
+  const std::tuple<const char*, std::vector<uint8_t>, bool> payloads[] = {
+      {"bare", tiff, true},
+      {"Exif prefix", with({'E', 'x', 'i', 'f', 0, 0}), true},
+      {"zero offset", with({0, 0, 0, 0}), true},
+      {"offset past Exif prefix", with({0, 0, 0, 6, 'E', 'x', 'i', 'f', 0, 0}), true},
+      {"offset beyond the payload", with({0, 0, 1, 0}), false},
+      {"junk", std::vector<uint8_t>(20, 7), false},
+  };
+  for (const auto& [name, payload, found] : payloads) {
+    const auto part = ExifTiffPart(payload);
+    EXPECT_EQ(part.size() == tiff.size() && std::equal(part.begin(), part.end(), tiff.begin()), found) << name;
+    EXPECT_EQ(part.empty(), !found) << name;
+  }
 }
 
 TEST(TagComment, RoundTripsAndTakesForeignComments) {
