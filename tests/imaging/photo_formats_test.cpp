@@ -309,6 +309,26 @@ TEST(PhotoFormats, AvifRotationAndMirroringMatchLibheif) {
   }
 }
 
+// A JPEG with EXIF orientation 6 recompressed by cjxl carries the turn in the JPEG XL header;
+// libjxl turns the pixels upright, as djxl shows them, and nothing is left to apply.
+TEST(PhotoFormats, JxlPixelsComeUpright) {
+  if (!HaveTool("cjxl") || !HaveTool("djxl") || !HaveTool("exiftool")) GTEST_SKIP() << "cjxl, djxl or exiftool missing";
+  braxel::test::TempDir dir;
+  const std::string jpeg = dir.Sub("turned.jpg"), file = dir.Sub("turned.jxl"), png = dir.Sub("reference.png");
+  SaveOptions options;
+  options.jpegQuality = 95;
+  ASSERT_TRUE(WriteBytes(jpeg, SaveBytes(1, Marked(), options)));
+  ASSERT_TRUE(RunCommand("exiftool -q -overwrite_original -n -Orientation=6 '" + jpeg + "'"));
+  ASSERT_TRUE(RunCommand("cjxl '" + jpeg + "' '" + file + "' >/dev/null 2>&1 && djxl '" + file + "' '" + png + "' >/dev/null 2>&1"));
+  auto ours = LoadBytes(kJxl, ReadBytes(file));
+  auto reference = LoadBytes(8, ReadBytes(png));
+  ASSERT_TRUE(ours.ok() && reference.ok());
+  EXPECT_EQ(ours->width(), 20u);
+  EXPECT_EQ(ours->height(), 40u);
+  EXPECT_EQ(MaxDifference(*ours, *reference), 0);
+  EXPECT_EQ(ours->metadata.exifOrientation, 1);
+}
+
 // WebP leaves the EXIF orientation to the application: it is handed on with the pixels as stored.
 TEST(PhotoFormats, WebpRecordsTheExifOrientation) {
   if (!HaveTool("webpmux")) GTEST_SKIP() << "webpmux missing";
