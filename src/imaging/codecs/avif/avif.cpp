@@ -15,6 +15,7 @@
 #include "imaging/core/codec_threads.h"
 #include "imaging/core/geometry.h"
 #include "imaging/core/heif_brands.h"
+#include "imaging/core/pixel_convert.h"
 #include "imaging/core/tag_text.h"
 
 namespace braxel::imaging {
@@ -167,7 +168,7 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   if (image.empty()) return Status::Fail("no image to save");
   const int quality = std::clamp(options.jpegQuality, 0, 100);
   const bool lossless = quality == 100;
-  const bool gray = image.layout() == PixelLayout::kGray || image.layout() == PixelLayout::kGrayAlpha;
+  const bool gray = OpaqueLayout(image.layout()) == PixelLayout::kGray;
   const bool alpha = HasAlpha(image.layout());
   const avifPixelFormat format = gray                      ? AVIF_PIXEL_FORMAT_YUV400
                                  : lossless || quality >= 90 ? AVIF_PIXEL_FORMAT_YUV444

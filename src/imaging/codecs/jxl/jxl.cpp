@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "imaging/core/codec_threads.h"
+#include "imaging/core/pixel_convert.h"
 #include "imaging/core/tag_text.h"
 
 namespace braxel::imaging {
@@ -222,7 +223,7 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   if (image.empty()) return Status::Fail("no image to save");
   const int quality = std::clamp(options.jpegQuality, 0, 100);
   const bool lossless = quality == 100;
-  const bool gray = image.layout() == PixelLayout::kGray || image.layout() == PixelLayout::kGrayAlpha;
+  const bool gray = OpaqueLayout(image.layout()) == PixelLayout::kGray;
   const bool alpha = HasAlpha(image.layout());
   JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
   JxlThreadParallelRunnerPtr runner = JxlThreadParallelRunnerMake(nullptr, static_cast<size_t>(CodecThreadCount()));
