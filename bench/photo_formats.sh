@@ -4,7 +4,8 @@
 # folder) against loops of the libraries' own encoders (cwebp, avifenc) at the same settings and
 # a `vips copy` loop. Every round runs each command of a format once (the order reversed every
 # other round); the table gives medians of wall and CPU seconds, the ratio to braxel's wall time
-# (median over rounds of the paired ratio) and the output size. Results: bench/RESULTS.md.
+# (median over rounds of the paired ratio), the ratio of the CPU medians and the output size.
+# The raw figures stay in $OUT.tsv. Results: bench/RESULTS.md.
 #
 # Environment: CORPUS (default /tmp/bench/corpus, made by make-corpus.sh), BRAXEL (default
 # build/bin/braxel), OUT (default /tmp/bench/out/photo), ROUNDS (default 3), FORMATS ("webp avif").
@@ -39,8 +40,9 @@ EOF
   esac
 }
 
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+results=$OUT.tsv
+mkdir -p "$(dirname "$OUT")"
+: >"$results"
 for format in $FORMATS; do
   mapfile -t lines < <(commands "$format")
   for ((round = 0; round < ROUNDS; round++)); do
@@ -60,8 +62,8 @@ done
 
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end; $ROUNDS rounds"
 echo
-echo "| Conversion | Command | Wall (median) | CPU (median) | Ratio to braxel | Files | Output |"
-echo "|---|---|---|---|---|---|---|"
+echo "| Conversion | Command | Wall (median) | CPU (median) | Wall ratio | CPU ratio | Files | Output |"
+echo "|---|---|---|---|---|---|---|---|"
 awk -F'|' '
   { split($4, t, " "); key = $1 "|" $2; wall[key, $3] = t[1]; cpu[key, $3] = t[2] + t[3];
     files[key] = $5; bytes[key] = $6; if (!(key in seen)) { seen[key] = 1; order[n++] = key }
@@ -71,8 +73,9 @@ awk -F'|' '
   END {
     for (k = 0; k < n; k++) {
       key = order[k]; split(key, p, "|"); base = p[1] "|braxel"
-      for (r = 0; r < rounds; r++) { w[r] = wall[key, r]; c[r] = cpu[key, r]; q[r] = wall[key, r] / wall[base, r] }
-      printf "| JPEG -> %s | %s | %.1f s | %.1f s | %.2f | %d | %.1f MB |\n", toupper(p[1]), p[2],
-             median(w, rounds), median(c, rounds), median(q, rounds), files[key], bytes[key] / 1e6
+      for (r = 0; r < rounds; r++) { w[r] = wall[key, r]; c[r] = cpu[key, r]; q[r] = wall[key, r] / wall[base, r]; b[r] = cpu[base, r] }
+      cpuMedian = median(c, rounds)
+      printf "| JPEG -> %s | %s | %.1f s | %.1f s | %.2f | %.2f | %d | %.1f MB |\n", toupper(p[1]), p[2],
+             median(w, rounds), cpuMedian, median(q, rounds), cpuMedian / median(b, rounds), files[key], bytes[key] / 1e6
     }
   }' "$results"
