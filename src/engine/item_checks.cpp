@@ -8,6 +8,7 @@
 #include "engine/process_state.h"
 #include "engine/prompter.h"
 #include "engine/report.h"
+#include "engine/special_process_hook.h"
 #include "engine/translate.h"
 #include "platform/files.h"
 #include "platform/folder_helpers.h"
@@ -141,6 +142,10 @@ void ValidateSpecialItem(clsConversionOptions& item) {
         return;
       }
     }
+  }
+  if (const int32_t code = CheckSpecialItemParameters(item); code != 0) {
+    item.lErr = code;
+    return;
   }
   if (item.lSpecialProcess == 100 && HasWildcard(item.sOriginalFile)) {
     item.lErr = -102;
