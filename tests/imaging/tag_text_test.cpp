@@ -58,7 +58,7 @@ TEST(ExifBlock, OrientationAndTheContainersPrefixes) {
       {"truncated", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1}, 1},
       {"empty", {}, 1},
   };
-  for (const auto& [name, block, expected] : orientations) EXPECT_EQ(ParseExifOrientation(block), expected) << name;
+  for (const auto& [name, block, expected] : orientations) EXPECT_EQ(ReadExifOrientation(block), expected) << name;
 
   const std::vector<uint8_t> tiff = OrientationBlock(false, 6);
   auto with = [&tiff](std::vector<uint8_t> prefix) {

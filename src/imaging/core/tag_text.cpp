@@ -269,7 +269,7 @@ std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload) {
   return {};
 }
 
-int ParseExifOrientation(std::span<const uint8_t> block) {
+int ReadExifOrientation(std::span<const uint8_t> block) {
   const auto view = TiffView::Of(block);
   if (!view) return 1;
   for (size_t i = 0; i < view->count; ++i) {

@@ -30,7 +30,7 @@ ImageTags ParseExifBlock(std::span<const uint8_t> block);
 std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload);
 // The orientation (1..8) of an EXIF payload without its prefix; 1 when it has none or an
 // invalid one.
-int ParseExifOrientation(std::span<const uint8_t> block);
+int ReadExifOrientation(std::span<const uint8_t> block);
 
 // The GIF comment holding the non-empty tags, one "Key: value" line each; empty when none.
 std::string BuildTagComment(const ImageTags& tags);

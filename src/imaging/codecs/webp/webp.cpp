@@ -125,7 +125,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   const auto block = ExifTiffPart(exif);
   image.metadata.tags = ParseExifBlock(block);
   // WebP decoders leave the orientation to the application.
-  image.metadata.exifOrientation = ParseExifOrientation(block);
+  image.metadata.exifOrientation = ReadExifOrientation(block);
   return image;
 }
 
