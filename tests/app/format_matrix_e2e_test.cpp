@@ -245,5 +245,51 @@ TEST_F(FormatMatrix, PhoneHeicBecomesAnUprightJpeg) {
   EXPECT_TRUE(white[0] > 200 && white[1] > 200 && white[2] > 200);
 }
 
+// With auto-rotation off the stored pixels are kept, and each photo format declares the turn they
+// still need where its readers look for it: the EXIF block of a WebP file, the rotation of an
+// AVIF file (libavif derives it from the EXIF block), the header of a JPEG XL file.
+TEST_F(FormatMatrix, KeptPixelsDeclareTheirTurn) {
+  for (const char* tool : {"exiftool", "heif-convert", "djxl"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << tool;
+  const std::string photo = dir.Sub("photo.jpg");
+  ImageFile file;
+  file.SetJpegQuality(95);
+  Image stored = std::move(Image::Create(40, 20, PixelLayout::kRgb, imaging::Limits{}).value());
+  const std::vector<uint8_t> rgb = MarkedRgb();
+  std::memcpy(stored.data(), rgb.data(), rgb.size());
+  ASSERT_TRUE(file.SaveImageAs(photo, 1, stored));
+  ASSERT_EQ(std::system(("exiftool -q -overwrite_original -n -Orientation=6 '" + photo + "'").c_str()), 0);
+  const std::string settings = home + "/.config/Tarnwell, Inc/Braxel/QV_SearchHistory.INI";
+  fs::create_directories(fs::path(settings).parent_path());
+  ASSERT_TRUE(WriteFileAtomic(settings, "[frmMain]\nbAutoRotateByExif=FALSE\n").ok());
+  Image upright;
+  ASSERT_TRUE(file.LoadImageFile(photo, upright));
+  ASSERT_EQ(upright.width(), 20u);
+
+  struct Case {
+    const char* extension;
+    std::string check;  // prints the width a reader honouring the declaration shows
+  };
+  const std::string out = dir.Sub("kept");
+  const Case cases[] = {
+      {"webp", "exiftool -s3 -n -Orientation '" + out + ".webp'"},
+      {"avif", "heif-convert '" + out + ".avif' '" + out + "-avif.png' >/dev/null && exiftool -s3 -ImageWidth '" + out + "-avif.png'"},
+      {"jxl", "djxl '" + out + ".jxl' '" + out + "-jxl.png' >/dev/null 2>&1 && exiftool -s3 -ImageWidth '" + out + "-jxl.png'"},
+  };
+  const char* expected[] = {"6", "20", "20"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].extension);
+    const std::string kept = out + "." + cases[i].extension;
+    const auto run = Run({"/S", photo, "/T", kept, "/4", "100"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto shown = test::RunProgram("/bin/sh", {"-c", cases[i].check});
+    EXPECT_EQ(shown.out, std::string(expected[i]) + "\n");
+    // Read back with auto-rotation, the kept pixels come out upright.
+    Image back;
+    ASSERT_TRUE(file.LoadImageFile(kept, back)) << file.lastError();
+    EXPECT_LE(MeanDifference(back, upright), 1.0);
+  }
+}
+
 }  // namespace
 }  // namespace braxel

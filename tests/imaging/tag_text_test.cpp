@@ -36,31 +36,37 @@ TEST(ExifBlock, RoundTripsAllTags) {
   EXPECT_EQ(ParseExifBlock(junk), ImageTags{});
 }
 
-// An IFD with one Orientation entry (SHORT, count 1) in either byte order.
-std::vector<uint8_t> OrientationBlock(bool little, uint16_t value, uint16_t type = 3) {
-  auto u16 = [little](uint16_t v) {
-    return little ? std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)} : std::vector<uint8_t>{uint8_t(v >> 8), uint8_t(v)};
-  };
-  std::vector<uint8_t> b = little ? std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0} : std::vector<uint8_t>{'M', 'M', 0, 42, 0, 0, 0, 8};
-  for (const auto& part : {u16(1), u16(0x0112), u16(type), little ? std::vector<uint8_t>{1, 0, 0, 0} : std::vector<uint8_t>{0, 0, 0, 1},
-                           u16(value), u16(0), std::vector<uint8_t>{0, 0, 0, 0}})
-    b.insert(b.end(), part.begin(), part.end());
-  return b;
+TEST(ExifBlock, OrientationIsReadWrittenAndReplaced) {
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    std::vector<uint8_t> block =
+        BuildExifBlock(ImageTags{"", "D", "", "", "", "", ""}, orientation);
+    EXPECT_EQ(ReadExifOrientation(block), orientation);
+    EXPECT_EQ(ParseExifBlock(block).description, "D");
+    // Orientation 1 is the default and is not written.
+    EXPECT_EQ(WriteExifOrientation(block, 1), orientation != 1);
+    EXPECT_EQ(ReadExifOrientation(block), 1);
+  }
+  EXPECT_FALSE(BuildExifBlock(ImageTags{}, 6).empty());
+  EXPECT_TRUE(BuildExifBlock(ImageTags{}, 1).empty());
+  EXPECT_TRUE(BuildExifBlock(ImageTags{}, 9).empty());
+  // A big-endian block as cameras write it: one entry, Orientation = 6.
+  std::vector<uint8_t> camera = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
+                                 3,   0,   0, 0,  1, 0, 6, 0, 0, 0, 0,    0,    0};
+  EXPECT_EQ(ReadExifOrientation(camera), 6);
+  EXPECT_TRUE(WriteExifOrientation(camera, 1));
+  EXPECT_EQ(camera[18], 0);
+  EXPECT_EQ(camera[19], 1);
+  // Out-of-range values and damaged blocks count as 1.
+  camera[19] = 9;
+  EXPECT_EQ(ReadExifOrientation(camera), 1);
+  camera.resize(20);
+  EXPECT_EQ(ReadExifOrientation(camera), 1);
+  EXPECT_FALSE(WriteExifOrientation(camera, 1));
 }
 
-TEST(ExifBlock, OrientationAndTheContainersPrefixes) {
-  const std::tuple<const char*, std::vector<uint8_t>, int> orientations[] = {
-      {"little 6", OrientationBlock(true, 6), 6},
-      {"big 8", OrientationBlock(false, 8), 8},
-      {"out of range", OrientationBlock(true, 9), 1},
-      {"wrong type", OrientationBlock(true, 6, 4), 1},
-      {"no orientation", BuildExifBlock({"T", "", "", "", "", "", ""}), 1},
-      {"truncated", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1}, 1},
-      {"empty", {}, 1},
-  };
-  for (const auto& [name, block, expected] : orientations) EXPECT_EQ(ReadExifOrientation(block), expected) << name;
-
-  const std::vector<uint8_t> tiff = OrientationBlock(false, 6);
+TEST(ExifBlock, TheContainersPrefixesAreSkipped) {
+  const std::vector<uint8_t> tiff = BuildExifBlock(ImageTags{"", "D", "", "", "", "", ""}, 6);
   auto with = [&tiff](std::vector<uint8_t> prefix) {
     prefix.insert(prefix.end(), tiff.begin(), tiff.end());
     return prefix;

@@ -183,7 +183,8 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
       lossless && !gray ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
   const std::vector<uint8_t>& icc = image.metadata.iccProfile;
   if (!icc.empty()) avifImageSetProfileICC(target.get(), icc.data(), icc.size());
-  const std::vector<uint8_t> exif = BuildExifBlock(options.tags);
+  // libavif turns an orientation in the EXIF block into the file's rotation and mirroring.
+  const std::vector<uint8_t> exif = BuildExifBlock(options.tags, image.metadata.exifOrientation);
   if (!exif.empty()) avifImageSetMetadataExif(target.get(), exif.data(), exif.size());
 
   if (gray) {

@@ -235,7 +235,7 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   };
   if (JxlEncoderSetParallelRunner(enc, JxlThreadParallelRunner, runner.get()) != JXL_ENC_SUCCESS)
     return failed("parallel runner");
-  const std::vector<uint8_t> exif = BuildExifBlock(options.tags);
+  const std::vector<uint8_t> exif = BuildExifBlock(options.tags, image.metadata.exifOrientation);
   if (!exif.empty() && JxlEncoderUseBoxes(enc) != JXL_ENC_SUCCESS) return failed("boxes");
 
   JxlBasicInfo info;
@@ -248,6 +248,9 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   info.num_extra_channels = alpha ? 1 : 0;
   info.alpha_bits = alpha ? 8 : 0;
   info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+  // Pixels kept as stored carry the turn they still need, which JPEG XL readers apply.
+  const int orientation = image.metadata.exifOrientation;
+  if (orientation >= 1 && orientation <= 8) info.orientation = static_cast<JxlOrientation>(orientation);
   if (JxlEncoderSetBasicInfo(enc, &info) != JXL_ENC_SUCCESS) return failed("image header");
   const std::vector<uint8_t>& icc = image.metadata.iccProfile;
   // A profile libjxl cannot use (one for another colour model, say) is dropped: the pixels are

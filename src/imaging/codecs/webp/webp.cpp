@@ -182,7 +182,7 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   } writerGuard{&writer};
   if (!encoded) return Status::Fail("cannot encode WebP (libwebp error " + std::to_string(error) + ")");
 
-  const std::vector<uint8_t> exif = BuildExifBlock(options.tags);
+  const std::vector<uint8_t> exif = BuildExifBlock(options.tags, image.metadata.exifOrientation);
   const std::vector<uint8_t>& icc = image.metadata.iccProfile;
   if (exif.empty() && icc.empty()) return out.Write(writer.mem, writer.size);
 
