@@ -299,13 +299,16 @@ TEST(PhotoFormats, AvifRotationAndMirroringMatchLibheif) {
   braxel::test::TempDir dir;
   const std::string png = dir.Sub("mark.png"), file = dir.Sub("t.avif"), out = dir.Sub("t.png");
   ASSERT_TRUE(WriteBytes(png, SaveBytes(8, Marked())));
-  for (const char* transform : {"--irot 1", "--irot 2", "--imir 0", "--imir 1", "--irot 3 --imir 0"}) {
-    ASSERT_TRUE(RunCommand("avifenc -j 1 --lossless " + std::string(transform) + " '" + png + "' '" + file + "' >/dev/null"));
-    ASSERT_TRUE(RunCommand("heif-convert '" + file + "' '" + out + "' >/dev/null"));
-    auto reference = LoadBytes(8, ReadBytes(out));
-    auto ours = LoadBytes(kAvif, ReadBytes(file));
-    ASSERT_TRUE(reference.ok() && ours.ok()) << transform;
-    EXPECT_EQ(MaxDifference(*ours, *reference), 0) << transform;
+  for (const std::string rotation : {"", "--irot 1 ", "--irot 2 ", "--irot 3 "}) {
+    for (const std::string mirror : {"", "--imir 0 ", "--imir 1 "}) {
+      const std::string transform = rotation + mirror;
+      ASSERT_TRUE(RunCommand("avifenc -j 1 --lossless " + transform + "'" + png + "' '" + file + "' >/dev/null"));
+      ASSERT_TRUE(RunCommand("heif-convert '" + file + "' '" + out + "' >/dev/null"));
+      auto reference = LoadBytes(8, ReadBytes(out));
+      auto ours = LoadBytes(kAvif, ReadBytes(file));
+      ASSERT_TRUE(reference.ok() && ours.ok()) << transform;
+      EXPECT_EQ(MaxDifference(*ours, *reference), 0) << transform;
+    }
   }
 }
 
@@ -437,28 +440,13 @@ TEST(PhotoFormats, ContentProbes) {
   }
 }
 
-TEST(Geometry, TurnsMirrorsAndCrops) {
+TEST(Geometry, Crops) {
   // 3x2 grey picture with samples 1..6 in reading order.
   Image image = std::move(Image::Create(3, 2, PixelLayout::kGray, Limits{}).value());
   for (uint8_t i = 0; i < 6; ++i) image.data()[i] = static_cast<uint8_t>(i + 1);
-  auto samples = [](const Image& im) { return std::vector<uint8_t>(im.data(), im.data() + im.byteSize()); };
-  const std::tuple<int, uint32_t, std::vector<uint8_t>> turns[] = {
-      {1, 2, {4, 1, 5, 2, 6, 3}}, {2, 3, {6, 5, 4, 3, 2, 1}}, {3, 2, {3, 6, 2, 5, 1, 4}}, {-1, 2, {3, 6, 2, 5, 1, 4}},
-      {4, 3, {1, 2, 3, 4, 5, 6}}};
-  for (const auto& [quarterTurns, width, expected] : turns) {
-    auto turned = RotatedClockwise(image, quarterTurns, Limits{});
-    ASSERT_TRUE(turned.ok());
-    EXPECT_EQ(turned->width(), width) << quarterTurns;
-    EXPECT_EQ(samples(*turned), expected) << quarterTurns;
-  }
-  Image mirrored = image.Clone();
-  MirrorLeftRight(mirrored);
-  EXPECT_EQ(samples(mirrored), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
-  MirrorTopBottom(mirrored);
-  EXPECT_EQ(samples(mirrored), (std::vector<uint8_t>{6, 5, 4, 3, 2, 1}));
   auto cropped = Cropped(image, 1, 1, 2, 1, Limits{});
   ASSERT_TRUE(cropped.ok());
-  EXPECT_EQ(samples(*cropped), (std::vector<uint8_t>{5, 6}));
+  EXPECT_EQ(std::vector<uint8_t>(cropped->data(), cropped->data() + cropped->byteSize()), (std::vector<uint8_t>{5, 6}));
   EXPECT_FALSE(Cropped(image, 2, 0, 2, 1, Limits{}).ok());
   EXPECT_FALSE(Cropped(image, 0, 0, 0, 1, Limits{}).ok());
 }

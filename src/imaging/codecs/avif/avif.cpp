@@ -15,6 +15,7 @@
 #include "imaging/core/codec_threads.h"
 #include "imaging/core/geometry.h"
 #include "imaging/core/heif_brands.h"
+#include "imaging/core/orientation.h"
 #include "imaging/core/pixel_convert.h"
 #include "imaging/core/tag_text.h"
 
@@ -97,7 +98,8 @@ Result<Image> ToImage(const avifImage& frame, const Limits& limits) {
   return grayImage;
 }
 
-// Applies the file's clean aperture, rotation and mirroring, in that order.
+// Applies the file's clean aperture, rotation and mirroring, in that order: they are part of the
+// picture, whatever the run's auto-rotation says.
 Result<Image> Transformed(Image image, const avifImage& frame, const Limits& limits) {
   if (frame.transformFlags & AVIF_TRANSFORM_CLAP) {
     avifCropRect rect{};
@@ -110,16 +112,13 @@ Result<Image> Transformed(Image image, const avifImage& frame, const Limits& lim
       image = std::move(cropped.value());
     }
   }
-  if ((frame.transformFlags & AVIF_TRANSFORM_IROT) && frame.irot.angle % 4 != 0) {
-    // The angle counts anti-clockwise quarter turns.
-    auto rotated = RotatedClockwise(image, -static_cast<int>(frame.irot.angle % 4), limits);
-    if (!rotated) return rotated;
-    image = std::move(rotated.value());
-  }
-  if (frame.transformFlags & AVIF_TRANSFORM_IMIR) {
-    if (frame.imir.mode == 0) MirrorTopBottom(image);
-    else MirrorLeftRight(image);
-  }
+  // Rotation (anti-clockwise quarter turns) then mirroring (0 top-bottom, 1 left-right), as the
+  // EXIF orientation that does the same.
+  constexpr int kOrientation[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
+  const int turns = (frame.transformFlags & AVIF_TRANSFORM_IROT) ? frame.irot.angle % 4 : 0;
+  const int mirror = (frame.transformFlags & AVIF_TRANSFORM_IMIR) ? 1 + (frame.imir.mode & 1) : 0;
+  image.metadata.exifOrientation = kOrientation[turns][mirror];
+  if (Status turned = ApplyExifOrientation(image, limits); !turned) return turned;
   return image;
 }
 
