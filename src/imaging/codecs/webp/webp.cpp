@@ -171,15 +171,15 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   const int imported = alpha ? WebPPictureImportRGBA(&picture, rows, stride) : WebPPictureImportRGB(&picture, rows, stride);
   WebPMemoryWriter writer;
   WebPMemoryWriterInit(&writer);
+  struct WriterGuard {
+    WebPMemoryWriter* w;
+    ~WriterGuard() { WebPMemoryWriterClear(w); }
+  } writerGuard{&writer};
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
   const bool encoded = imported && WebPEncode(&config, &picture);
   const int error = picture.error_code;
   WebPPictureFree(&picture);
-  struct WriterGuard {
-    WebPMemoryWriter* w;
-    ~WriterGuard() { WebPMemoryWriterClear(w); }
-  } writerGuard{&writer};
   if (!encoded) return Status::Fail("cannot encode WebP (libwebp error " + std::to_string(error) + ")");
 
   const std::vector<uint8_t> exif = BuildExifBlock(options.tags, image.metadata.exifOrientation);
