@@ -28,23 +28,29 @@ struct StartFailure {
   std::string description;
 };
 
-// Loads `language`'s file into a fresh translator state; the failure description otherwise.
+// Finds, detects and loads `language`'s file into `state`; the failure description otherwise.
 std::optional<StartFailure> LoadLanguage(const std::string& language, TranslatorState& state) {
-  const std::string path = IsUsableLanguageName(language) ? GetLanguageFilePath(language) : language;
-  if (!IsUsableLanguageName(language) || !FileExists(path))
-    return StartFailure{"Unable to locate Language file: \n" + path};
-  const int16_t format = DetectLanguageFileFormat(path);
-  if (format == kLanguageFileUnreadable) return StartFailure{"Unable to read Language file: \n" + path};
-  auto table = ReadLanguageFile(path, format);
-  if (!table) return StartFailure{"Unable to process Language file: \n" + path};
-  state.sLanguageFilePath = path;
-  state.iLanguageFileFormat = format;
-  state.bLanguageFileNeedsLineEnd = table->endsWithoutLineEnd;
-  state.dictTranslations = std::move(table->translations);
+  const bool usable = IsUsableLanguageName(language);
+  state.sLanguageFilePath = usable ? GetLanguageFilePath(language) : language;
+  if (!usable || !FileExists(state.sLanguageFilePath))
+    return StartFailure{"Unable to locate Language file: \n" + state.sLanguageFilePath};
+  state.iLanguageFileFormat = DetectLanguageFileFormat(state.sLanguageFilePath);
+  if (state.iLanguageFileFormat == kLanguageFileUnreadable)
+    return StartFailure{"Unable to read Language file: \n" + state.sLanguageFilePath};
+  if (!LoadLanguageFile(state)) return StartFailure{"Unable to process Language file: \n" + state.sLanguageFilePath};
   return std::nullopt;
 }
 
 }  // namespace
+
+bool LoadLanguageFile(TranslatorState& state) {
+  state.dictTranslations.clear();
+  auto table = ReadLanguageFile(state.sLanguageFilePath, state.iLanguageFileFormat);
+  if (!table) return false;
+  state.dictTranslations = std::move(table->translations);
+  state.bLanguageFileNeedsLineEnd = table->endsWithoutLineEnd;
+  return true;
+}
 
 bool IsAsianLocale(int32_t locale) {
   switch (locale) {
@@ -119,6 +125,7 @@ void InitializeTranslator(const TranslatorStart& start) {
   if (failure) {
     state.sCurrentLanguage = kEnglish;
     state.sLanguageFilePath.clear();
+    state.iLanguageFileFormat = kLanguageFileAnsi;
     state.dictTranslations.clear();
   }
   SetTranslatorState(std::move(state));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/prompter.h"
+#include "engine/translate.h"
 
 namespace braxel {
 
@@ -50,6 +51,10 @@ struct TranslatorStart {
 // language file is reported (title "Error", "Defaulting to English") and English is used and
 // stored.
 void InitializeTranslator(const TranslatorStart& start = {});
+
+// Reads state.sLanguageFilePath in state.iLanguageFileFormat into a fresh
+// state.dictTranslations; false when the file cannot be read (the dictionary is then empty).
+bool LoadLanguageFile(TranslatorState& state);
 
 // The language dialog's flow. In a command-line or automation run English is taken and false
 // returned. Otherwise the dialog is shown; a new language or font is stored. With
