@@ -49,6 +49,8 @@ std::string DecodeTextLine(std::string_view bytes);
 // Lines are decoded with DecodeTextLine. A leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> SplitTextLines(std::string_view content);
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 // Decodes UTF-16 without a byte-order mark; unpaired surrogates and a dangling last byte
 // become U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
