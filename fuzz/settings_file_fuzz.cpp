@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace braxel;
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const SpecialProcessSetting catalogue[] = {{"sSP_Details_SP_TRANSFORM_RESIZE", "^^^^^^^^^^^640^480^1"}};
+  const SpecialProcessSetting catalogue[] = {
+      {"sSP_Details_SP_TRANSFORM_RESIZE", "^^^^^^^^^^^640^480^1"}};
   ProfileDocument document = ProfileDocument::FromText(content);
   const SettingsReader reader(document);
   (void)ReadMainWindowSettings(reader, catalogue);
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string value(content.substr(0, content.find_first_of("\r\n")));
   if (!IsValidUtf8(value)) return 0;
   document.Set("frmMain", "sLogFile", value);
-  if (ProfileDocument::FromText(document.Text()).Value("frmMain", "sLogFile") != value) __builtin_trap();
+  if (ProfileDocument::FromText(document.Text()).Value("frmMain", "sLogFile") != value)
+    __builtin_trap();
   return 0;
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kSeparator = "\",\"";
 
-bool StartsWithBytes(std::string_view content, std::string_view prefix) { return content.starts_with(prefix); }
+bool StartsWithBytes(std::string_view content, std::string_view prefix) {
+  return content.starts_with(prefix);
+}
 
 // The content as UTF-8 text without a byte-order mark.
 std::string DecodeContent(std::string_view content, int16_t format) {

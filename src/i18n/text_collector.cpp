@@ -20,7 +20,9 @@ bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 uint32_t HexValue(char c) {
   return c <= '9' ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
 }
@@ -42,7 +44,8 @@ class Scanner {
 
   char At(size_t i) const { return i < s_.size() ? s_[i] : '\0'; }
   int LineOf(size_t position) const {
-    return 1 + static_cast<int>(std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    return 1 + static_cast<int>(std::count(
+                   s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
   }
 
   // True when only blanks stand between the line's start and pos_.
@@ -59,7 +62,9 @@ class Scanner {
   bool SkipSpaceAndComments() {
     const size_t start = pos_;
     for (;;) {
-      while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
+      while (pos_ < s_.size() &&
+             (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+        ++pos_;
       if (At(pos_) == '/' && At(pos_ + 1) == '/') {
         while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
       } else if (At(pos_) == '/' && At(pos_ + 1) == '*') {
@@ -106,13 +111,27 @@ class Scanner {
       }
       const char e = At(pos_++);
       switch (e) {
-        case 'n': text.push_back('\n'); break;
-        case 't': text.push_back('\t'); break;
-        case 'r': text.push_back('\r'); break;
-        case 'a': text.push_back('\a'); break;
-        case 'b': text.push_back('\b'); break;
-        case 'f': text.push_back('\f'); break;
-        case 'v': text.push_back('\v'); break;
+        case 'n':
+          text.push_back('\n');
+          break;
+        case 't':
+          text.push_back('\t');
+          break;
+        case 'r':
+          text.push_back('\r');
+          break;
+        case 'a':
+          text.push_back('\a');
+          break;
+        case 'b':
+          text.push_back('\b');
+          break;
+        case 'f':
+          text.push_back('\f');
+          break;
+        case 'v':
+          text.push_back('\v');
+          break;
         case 'x': {
           uint32_t value = 0;
           while (IsHexDigit(At(pos_))) value = value * 16 + HexValue(s_[pos_++]);
@@ -122,14 +141,16 @@ class Scanner {
         case 'u':
         case 'U': {
           uint32_t value = 0;
-          for (int k = 0; k < (e == 'u' ? 4 : 8) && IsHexDigit(At(pos_)); ++k) value = value * 16 + HexValue(s_[pos_++]);
+          for (int k = 0; k < (e == 'u' ? 4 : 8) && IsHexDigit(At(pos_)); ++k)
+            value = value * 16 + HexValue(s_[pos_++]);
           AppendUtf8(text, value);
           break;
         }
         default:
           if (e >= '0' && e <= '7') {
             uint32_t value = static_cast<uint32_t>(e - '0');
-            for (int k = 0; k < 2 && At(pos_) >= '0' && At(pos_) <= '7'; ++k) value = value * 8 + (s_[pos_++] - '0');
+            for (int k = 0; k < 2 && At(pos_) >= '0' && At(pos_) <= '7'; ++k)
+              value = value * 8 + (s_[pos_++] - '0');
             text.push_back(static_cast<char>(value & 0xFF));
           } else {
             text.push_back(e);  // \\ \" \' \?
@@ -142,7 +163,8 @@ class Scanner {
 
   void SkipCharLiteral() {
     ++pos_;
-    while (pos_ < s_.size() && s_[pos_] != '\'' && s_[pos_] != '\n') pos_ += s_[pos_] == '\\' ? 2 : 1;
+    while (pos_ < s_.size() && s_[pos_] != '\'' && s_[pos_] != '\n')
+      pos_ += s_[pos_] == '\\' ? 2 : 1;
     if (At(pos_) == '\'') ++pos_;
   }
 
@@ -191,10 +213,11 @@ class Scanner {
       return;
     }
     if (c == '(') {
-      const bool named = !lastIdentifier_.empty() && Trim(s_.substr(lastIdentifierEnd_, pos_ - lastIdentifierEnd_)).empty();
+      const bool named = !lastIdentifier_.empty() &&
+                         Trim(s_.substr(lastIdentifierEnd_, pos_ - lastIdentifierEnd_)).empty();
       const bool translating =
-          named && std::find(std::begin(kTranslatingCalls), std::end(kTranslatingCalls), lastIdentifier_) !=
-                       std::end(kTranslatingCalls);
+          named && std::find(std::begin(kTranslatingCalls), std::end(kTranslatingCalls),
+                             lastIdentifier_) != std::end(kTranslatingCalls);
       frames_.push_back({translating});
     } else if (c == ')') {
       if (!frames_.empty()) frames_.pop_back();
@@ -212,7 +235,8 @@ class Scanner {
   std::vector<SourceText> texts_;
 };
 
-void CollectFiles(const std::string& folder, const std::string& relative, std::vector<std::string>& files) {
+void CollectFiles(const std::string& folder, const std::string& relative,
+                  std::vector<std::string>& files) {
   const auto entries = ListFolder(folder);
   if (!entries) return;
   for (const FolderEntry& entry : *entries) {
@@ -220,7 +244,8 @@ void CollectFiles(const std::string& folder, const std::string& relative, std::v
     const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
     if (entry.type == EntryType::kFolder && !entry.isSymlink)
       CollectFiles(path, rel, files);
-    else if (entry.type == EntryType::kFile && (entry.name.ends_with(".cpp") || entry.name.ends_with(".h")))
+    else if (entry.type == EntryType::kFile &&
+             (entry.name.ends_with(".cpp") || entry.name.ends_with(".h")))
       files.push_back(rel);
   }
 }
@@ -246,8 +271,8 @@ std::vector<SourceText> CollectTranslatableTexts(const std::string& folder) {
   return texts;
 }
 
-std::vector<SourceText> MissingTranslations(const std::vector<SourceText>& texts, std::string_view languageFileContent,
-                                            int16_t format) {
+std::vector<SourceText> MissingTranslations(const std::vector<SourceText>& texts,
+                                            std::string_view languageFileContent, int16_t format) {
   std::unordered_set<std::string> translated;
   for (const LanguageEntry& entry : LanguageFileEntries(languageFileContent, format))
     if (entry.translated) translated.insert(entry.english);

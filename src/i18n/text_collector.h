@@ -30,8 +30,8 @@ std::vector<SourceText> CollectTranslatableTexts(const std::string& folder);
 
 // The texts of `texts` that `languageFileContent` (of the given encoding) has no translation
 // line for.
-std::vector<SourceText> MissingTranslations(const std::vector<SourceText>& texts, std::string_view languageFileContent,
-                                            int16_t format);
+std::vector<SourceText> MissingTranslations(const std::vector<SourceText>& texts,
+                                            std::string_view languageFileContent, int16_t format);
 
 // A language-file line for a text: the text in double quotes.
 std::string LanguageFileLine(const std::string& text);

@@ -37,7 +37,8 @@ std::optional<StartFailure> LoadLanguage(const std::string& language, Translator
   state.iLanguageFileFormat = DetectLanguageFileFormat(state.sLanguageFilePath);
   if (state.iLanguageFileFormat == kLanguageFileUnreadable)
     return StartFailure{"Unable to read Language file: \n" + state.sLanguageFilePath};
-  if (!LoadLanguageFile(state)) return StartFailure{"Unable to process Language file: \n" + state.sLanguageFilePath};
+  if (!LoadLanguageFile(state))
+    return StartFailure{"Unable to process Language file: \n" + state.sLanguageFilePath};
   return std::nullopt;
 }
 
@@ -68,8 +69,8 @@ bool IsAsianLocale(int32_t locale) {
 }
 
 bool IsUsableLanguageName(const std::string& language) {
-  return !Trim(language).empty() && language.find('/') == std::string::npos && !language.starts_with(".") &&
-         language.find('\0') == std::string::npos;
+  return !Trim(language).empty() && language.find('/') == std::string::npos &&
+         !language.starts_with(".") && language.find('\0') == std::string::npos;
 }
 
 std::string GetLanguageFilePath(const std::string& language) {
@@ -78,24 +79,29 @@ std::string GetLanguageFilePath(const std::string& language) {
   if (PathEntryExists(exact)) return exact;
   if (const auto entries = ListFolder(LanguagesFolder()))
     for (const FolderEntry& entry : *entries)
-      if (entry.type == EntryType::kFile && EqualsNoCase(entry.name, name)) return JoinPath(LanguagesFolder(), entry.name);
+      if (entry.type == EntryType::kFile && EqualsNoCase(entry.name, name))
+        return JoinPath(LanguagesFolder(), entry.name);
   return exact;
 }
 
 std::string ReadLanguageCode() {
-  return GetProfileString(Process().sIniFilePath, kLanguageSection, "Language_Code", "", kLanguageValueBuffer);
+  return GetProfileString(Process().sIniFilePath, kLanguageSection, "Language_Code", "",
+                          kLanguageValueBuffer);
 }
 
 std::string ReadLanguageFont() {
-  return GetProfileString(Process().sIniFilePath, kLanguageSection, "Language_Font", "", kLanguageValueBuffer);
+  return GetProfileString(Process().sIniFilePath, kLanguageSection, "Language_Font", "",
+                          kLanguageValueBuffer);
 }
 
 void SaveLanguageCode(const std::string& language) {
-  if (MayWriteSettings()) WriteProfileString(Process().sIniFilePath, kLanguageSection, "Language_Code", language);
+  if (MayWriteSettings())
+    WriteProfileString(Process().sIniFilePath, kLanguageSection, "Language_Code", language);
 }
 
 void SaveLanguageFont(const std::string& font) {
-  if (MayWriteSettings()) WriteProfileString(Process().sIniFilePath, kLanguageSection, "Language_Font", font);
+  if (MayWriteSettings())
+    WriteProfileString(Process().sIniFilePath, kLanguageSection, "Language_Font", font);
 }
 
 void InitializeTranslator(const TranslatorStart& start) {
@@ -108,7 +114,8 @@ void InitializeTranslator(const TranslatorStart& start) {
   if (Trim(language).empty()) {
     // First start: English, unless the user picks another language in the dialog.
     language = kEnglish;
-    if (state.iUserLocale != 1033 && state.iUserLocale != 2057 && !start.commandLine && start.dialog) {
+    if (state.iUserLocale != 1033 && state.iUserLocale != 2057 && !start.commandLine &&
+        start.dialog) {
       TranslatorState english;
       english.sCurrentLanguage = kEnglish;
       SetTranslatorState(std::move(english));
@@ -158,7 +165,8 @@ bool SelectLanguage(bool showRestartNote, LanguageDialog& dialog) {
     changed = true;
   }
   if (showNote) {
-    CurrentPrompter().Information(kProductName, Translate("Your changes will take effect next time you run ") + kProductName);
+    CurrentPrompter().Information(
+        kProductName, Translate("Your changes will take effect next time you run ") + kProductName);
   } else {
     TranslatorState state = Translator();
     state.sCurrentLanguage = choice.Language;
@@ -176,7 +184,8 @@ LanguageList FillLanguageList() {
   if (const auto entries = ListFolder(LanguagesFolder()))
     for (const FolderEntry& entry : *entries) {
       const size_t at = FindNoCase(entry.name, suffix);
-      if (entry.type == EntryType::kFile && at != std::string::npos && at > 0) found.push_back(entry.name.substr(0, at));
+      if (entry.type == EntryType::kFile && at != std::string::npos && at > 0)
+        found.push_back(entry.name.substr(0, at));
     }
   std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
     const std::string la = ToLowerAscii(a), lb = ToLowerAscii(b);

@@ -29,7 +29,7 @@ struct LanguageChoice {
 struct LanguageList {
   std::vector<std::string> names;  // "English" first, then the languages with a file
   int selected = 0;
-  bool editEnabled = false;        // "&Edit Language": never for English
+  bool editEnabled = false;  // "&Edit Language": never for English
 };
 class LanguageDialog {
  public:

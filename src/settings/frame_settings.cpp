@@ -17,7 +17,9 @@ FrameWindowSettings ReadFrameSettings(const SettingsReader& reader) {
   return s;
 }
 
-FrameWindowSettings ReadFrameIniFile(const std::string& iniFile) { return ReadFrameSettings(SettingsReader(iniFile)); }
+FrameWindowSettings ReadFrameIniFile(const std::string& iniFile) {
+  return ReadFrameSettings(SettingsReader(iniFile));
+}
 
 bool FramePlacementNeedsRestore(const FrameWindowSettings& current) {
   return current.WindowState == 0 && current.Top > 99000;
@@ -25,10 +27,12 @@ bool FramePlacementNeedsRestore(const FrameWindowSettings& current) {
 
 bool SaveFrameIniFile(const std::string& iniFile, const FrameWindowSettings& s) {
   if (Process().bCommandLineMode || iniFile.empty()) return false;
-  ProfileSectionValues section{kFrameSection, {{"bFirstTimeUser", s.bFirstTimeUser},
-                                               {"WindowState", std::to_string(s.WindowState)}}};
+  ProfileSectionValues section{
+      kFrameSection,
+      {{"bFirstTimeUser", s.bFirstTimeUser}, {"WindowState", std::to_string(s.WindowState)}}};
   if (s.WindowState == 0)
-    for (const auto& [key, value] : {std::pair{"Left", s.Left}, {"Top", s.Top}, {"Width", s.Width}, {"Height", s.Height}})
+    for (const auto& [key, value] :
+         {std::pair{"Left", s.Left}, {"Top", s.Top}, {"Width", s.Width}, {"Height", s.Height}})
       section.values.emplace_back(key, std::to_string(value));
   return WriteProfileSections(iniFile, std::span(&section, 1));
 }

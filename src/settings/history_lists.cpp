@@ -16,14 +16,17 @@ constexpr HistoryListSpec kSpecs[kHistoryListCount] = {
 };
 
 // The order in which the window's settings reading creates its lists.
-constexpr HistoryId kMainCreateOrder[] = {HistoryId::mruSourceSpecialized, HistoryId::mruTargetSpecialized,
-                                          HistoryId::mruSource,            HistoryId::mruCommandLine,
-                                          HistoryId::mruCommandLineArguments, HistoryId::mruTarget,
-                                          HistoryId::mruFileOpen};
+constexpr HistoryId kMainCreateOrder[] = {
+    HistoryId::mruSourceSpecialized, HistoryId::mruTargetSpecialized,    HistoryId::mruSource,
+    HistoryId::mruCommandLine,       HistoryId::mruCommandLineArguments, HistoryId::mruTarget,
+    HistoryId::mruFileOpen};
 // The order in which the window's save shuts them down.
-constexpr HistoryId kMainSaveOrder[] = {HistoryId::mruSource,           HistoryId::mruTarget,
-                                        HistoryId::mruSourceSpecialized, HistoryId::mruTargetSpecialized,
-                                        HistoryId::mruCommandLine,      HistoryId::mruCommandLineArguments,
+constexpr HistoryId kMainSaveOrder[] = {HistoryId::mruSource,
+                                        HistoryId::mruTarget,
+                                        HistoryId::mruSourceSpecialized,
+                                        HistoryId::mruTargetSpecialized,
+                                        HistoryId::mruCommandLine,
+                                        HistoryId::mruCommandLineArguments,
                                         HistoryId::mruFileOpen};
 
 }  // namespace
@@ -46,7 +49,8 @@ clsMRU& HistoryLists::CreateScheduleList(const std::string& iniFile) {
   clsMRU& list = (*this)[HistoryId::mruScheduleSource];
   list = clsMRU();
   list.mbClearHistory(privacy_);
-  list.Setup(HistorySpec(HistoryId::mruScheduleSource).maxItems, iniFile, HistorySpec(HistoryId::mruScheduleSource).name);
+  list.Setup(HistorySpec(HistoryId::mruScheduleSource).maxItems, iniFile,
+             HistorySpec(HistoryId::mruScheduleSource).name);
   return list;
 }
 
@@ -77,10 +81,13 @@ void HistoryLists::UpdateMRUs(const std::string& sActionToDO, const ItemTexts& t
     (*this)[HistoryId::mruSource].AddUniqueItemToCollection(texts.cbOriginalFile);
     (*this)[HistoryId::mruTarget].AddUniqueItemToCollection(texts.cbTargetFile);
   } else if (sActionToDO.starts_with("S")) {
-    (*this)[HistoryId::mruSourceSpecialized].AddUniqueItemToCollection(texts.cbOriginalFileSpecialized);
-    (*this)[HistoryId::mruTargetSpecialized].AddUniqueItemToCollection(texts.cbTargetFileSpecialized);
+    (*this)[HistoryId::mruSourceSpecialized].AddUniqueItemToCollection(
+        texts.cbOriginalFileSpecialized);
+    (*this)[HistoryId::mruTargetSpecialized].AddUniqueItemToCollection(
+        texts.cbTargetFileSpecialized);
     (*this)[HistoryId::mruCommandLine].AddUniqueItemToCollection(texts.cbCommandLine);
-    (*this)[HistoryId::mruCommandLineArguments].AddUniqueItemToCollection(texts.cbCommandLineArguments);
+    (*this)[HistoryId::mruCommandLineArguments].AddUniqueItemToCollection(
+        texts.cbCommandLineArguments);
   }
 }
 

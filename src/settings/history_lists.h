@@ -30,7 +30,7 @@ inline constexpr size_t kHistoryListCount = 8;
 
 struct HistoryListSpec {
   HistoryId id;
-  const char* name;     // the section and key prefix
+  const char* name;  // the section and key prefix
   int32_t maxItems;
   const char* control;  // the combo box (or menu array) that shows it
 };

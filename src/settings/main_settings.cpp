@@ -41,7 +41,8 @@ std::string MainWindowSettings::SpecialProcessDetails(const std::string& key) co
   return "";
 }
 
-void MainWindowSettings::SetSpecialProcessDetails(const std::string& key, const std::string& value) {
+void MainWindowSettings::SetSpecialProcessDetails(const std::string& key,
+                                                  const std::string& value) {
   for (auto& [k, stored] : sSP_Details)
     if (EqualsNoCase(k, key)) {
       stored = value;
@@ -54,8 +55,12 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
                                           std::span<const SpecialProcessSetting> catalogue) {
   const MainWindowSettings defaults;
   MainWindowSettings s;
-  const auto flag = [&](const char* key, bool fallback) { return reader.UpperBoolean(kMainSection, key, fallback); };
-  const auto text = [&](const char* key, const std::string& fallback) { return reader.Text(kMainSection, key, fallback); };
+  const auto flag = [&](const char* key, bool fallback) {
+    return reader.UpperBoolean(kMainSection, key, fallback);
+  };
+  const auto text = [&](const char* key, const std::string& fallback) {
+    return reader.Text(kMainSection, key, fallback);
+  };
   const auto number = [&](const std::string& key, int32_t fallback, int32_t minimum = INT32_MIN) {
     return reader.Integer(kMainSection, key, fallback, minimum);
   };
@@ -63,7 +68,8 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
   s.bWarnedAboutPrivacyMode = flag("bWarnedAboutPrivacyMode", defaults.bWarnedAboutPrivacyMode);
   s.bEnablePrivacyMode = flag("bEnablePrivacyMode", defaults.bEnablePrivacyMode);
   s.bWarnedAboutChangingOptionsFromShellExtender =
-      flag("bWarnedAboutChangingOptionsFromShellExtender", defaults.bWarnedAboutChangingOptionsFromShellExtender);
+      flag("bWarnedAboutChangingOptionsFromShellExtender",
+           defaults.bWarnedAboutChangingOptionsFromShellExtender);
   s.bAutoLoadImages = flag("bAutoLoadImages", defaults.bAutoLoadImages);
   const RunOptions& run = defaults.run;
   s.run.bDeleteOriginalFileAfterProcessing =
@@ -71,12 +77,15 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
   s.run.bTryAutodetectIfFailed = flag("bTryAutodetectIfFailed", run.bTryAutodetectIfFailed);
   s.run.sLogFile = text("sLogFile", run.sLogFile);
   s.run.bSkipProcessedFiles = flag("bSkipProcessedFiles", run.bSkipProcessedFiles);
-  s.run.bRetainInputFileTimeStamp = flag("bRetainInputFileTimeStamp", run.bRetainInputFileTimeStamp);
-  s.run.bMoveOriginalFileAfterProcessing = flag("bMoveOriginalFileAfterProcessing", run.bMoveOriginalFileAfterProcessing);
+  s.run.bRetainInputFileTimeStamp =
+      flag("bRetainInputFileTimeStamp", run.bRetainInputFileTimeStamp);
+  s.run.bMoveOriginalFileAfterProcessing =
+      flag("bMoveOriginalFileAfterProcessing", run.bMoveOriginalFileAfterProcessing);
   s.run.sMoveFileToFolder = text("sMoveFileToFolder", run.sMoveFileToFolder);
-  s.bDontShowFileMismatchAgain =
-      reader.GeneralBoolean(kTypeMatchSection, "bDontShowFileMismatchAgain", defaults.bDontShowFileMismatchAgain);
-  s.chkPersistRunning = reader.Integer(kSchedulerSection, "chkPersistRunning", defaults.chkPersistRunning);
+  s.bDontShowFileMismatchAgain = reader.GeneralBoolean(
+      kTypeMatchSection, "bDontShowFileMismatchAgain", defaults.bDontShowFileMismatchAgain);
+  s.chkPersistRunning =
+      reader.Integer(kSchedulerSection, "chkPersistRunning", defaults.chkPersistRunning);
 
   for (size_t i = 0; i < kLogWidthColumns.size(); ++i)
     s.logColWidths[i] = number(LogWidthKey(kLogWidthColumns[i]), kLogWidthDefaults[i], 0);
@@ -85,42 +94,53 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
 
   s.sActionToDO = text("sActionToDO", defaults.sActionToDO);
   s.lConversionMethod = s.sActionToDO.find('C') != std::string::npos ? 1 : 4;
-  s.cbSpecialProcessesListIndex = number("cbSpecialProcesses.ListIndex", defaults.cbSpecialProcessesListIndex, -1);
+  s.cbSpecialProcessesListIndex =
+      number("cbSpecialProcesses.ListIndex", defaults.cbSpecialProcessesListIndex, -1);
   s.cbCommandLineWindowStateListIndex =
       number("cbCommandLineWindowState.ListIndex", defaults.cbCommandLineWindowStateListIndex, -1);
-  s.cbCommandLineThreadPriorityListIndex =
-      number("cbCommandLineThreadPriority.ListIndex", defaults.cbCommandLineThreadPriorityListIndex, -1);
+  s.cbCommandLineThreadPriorityListIndex = number(
+      "cbCommandLineThreadPriority.ListIndex", defaults.cbCommandLineThreadPriorityListIndex, -1);
   s.txtCommandLineWaitTimeInSeconds = std::to_string(number("txtCommandLineWaitTimeInSeconds", -1));
 
   for (const SpecialProcessSetting& process : catalogue)
     s.sSP_Details.emplace_back(process.key, text(process.key.c_str(), process.defaultValue));
 
   s.sImageConversionOptions = text("sImageConversionOptions", defaults.sImageConversionOptions);
-  s.cbFileTypeTargetListIndex = number("cbFileTypeTarget.ListIndex", defaults.cbFileTypeTargetListIndex, -1);
-  s.cbFileTypeOriginalListIndex = number("cbFileTypeOriginal.ListIndex", defaults.cbFileTypeOriginalListIndex, -1);
+  s.cbFileTypeTargetListIndex =
+      number("cbFileTypeTarget.ListIndex", defaults.cbFileTypeTargetListIndex, -1);
+  s.cbFileTypeOriginalListIndex =
+      number("cbFileTypeOriginal.ListIndex", defaults.cbFileTypeOriginalListIndex, -1);
   s.cbDoSubfolders = reader.Integer(kMainSection, "cbDoSubfolders", 0, 0, 1);
   s.cbDoSubfoldersSpecialized = reader.Integer(kMainSection, "cbDoSubfoldersSpecialized", 0, 0, 1);
   s.cbFileTypeOriginalSpecializedListIndex =
-      number("cbFileTypeOriginalSpecialized.ListIndex", defaults.cbFileTypeOriginalSpecializedListIndex, -1);
+      number("cbFileTypeOriginalSpecialized.ListIndex",
+             defaults.cbFileTypeOriginalSpecializedListIndex, -1);
   return s;
 }
 
-MainWindowSettings ReadIniFile(const std::string& iniFile, std::span<const SpecialProcessSetting> catalogue,
+MainWindowSettings ReadIniFile(const std::string& iniFile,
+                               std::span<const SpecialProcessSetting> catalogue,
                                HistoryLists* lists) {
   const SettingsReader reader(iniFile);
   MainWindowSettings settings = ReadMainWindowSettings(reader, catalogue);
   SetTypeMismatchNoticeOff(settings.bDontShowFileMismatchAgain);
-  if (lists && !Process().bCommandLineMode) lists->CreateMainLists(iniFile, settings.bEnablePrivacyMode);
+  if (lists && !Process().bCommandLineMode)
+    lists->CreateMainLists(iniFile, settings.bEnablePrivacyMode);
   return settings;
 }
 
 ProfilePairs MainSectionValues(const MainWindowSettings& s) {
   ProfilePairs v;
-  const auto flag = [&](const char* key, bool value) { v.emplace_back(key, UpperBooleanText(value)); };
-  const auto number = [&](const std::string& key, int32_t value) { v.emplace_back(key, std::to_string(value)); };
+  const auto flag = [&](const char* key, bool value) {
+    v.emplace_back(key, UpperBooleanText(value));
+  };
+  const auto number = [&](const std::string& key, int32_t value) {
+    v.emplace_back(key, std::to_string(value));
+  };
   flag("bWarnedAboutPrivacyMode", s.bWarnedAboutPrivacyMode);
   flag("bEnablePrivacyMode", s.bEnablePrivacyMode);
-  flag("bWarnedAboutChangingOptionsFromShellExtender", s.bWarnedAboutChangingOptionsFromShellExtender);
+  flag("bWarnedAboutChangingOptionsFromShellExtender",
+       s.bWarnedAboutChangingOptionsFromShellExtender);
   flag("bAutoLoadImages", s.bAutoLoadImages);
   flag("bTryAutodetectIfFailed", s.run.bTryAutodetectIfFailed);
   flag("bDeleteOriginalFileAfterProcessing", s.run.bDeleteOriginalFileAfterProcessing);
@@ -130,8 +150,10 @@ ProfilePairs MainSectionValues(const MainWindowSettings& s) {
   flag("bMoveOriginalFileAfterProcessing", s.run.bMoveOriginalFileAfterProcessing);
   v.emplace_back("sMoveFileToFolder", s.run.sMoveFileToFolder);
   v.emplace_back("sImageConversionOptions", s.sImageConversionOptions);
-  for (size_t i = 0; i < kLogWidthColumns.size(); ++i) number(LogWidthKey(kLogWidthColumns[i]), s.logColWidths[i]);
-  for (size_t i = 0; i < kToDoWidthColumns.size(); ++i) number(ToDoWidthKey(kToDoWidthColumns[i]), s.toDoColWidths[i]);
+  for (size_t i = 0; i < kLogWidthColumns.size(); ++i)
+    number(LogWidthKey(kLogWidthColumns[i]), s.logColWidths[i]);
+  for (size_t i = 0; i < kToDoWidthColumns.size(); ++i)
+    number(ToDoWidthKey(kToDoWidthColumns[i]), s.toDoColWidths[i]);
   for (const auto& [key, value] : s.sSP_Details) v.emplace_back(key, value);
   number("cbFileTypeOriginal.ListIndex", s.cbFileTypeOriginalListIndex);
   number("cbFileTypeTarget.ListIndex", s.cbFileTypeTargetListIndex);
@@ -147,13 +169,17 @@ ProfilePairs MainSectionValues(const MainWindowSettings& s) {
   return v;
 }
 
-bool SaveIniFile(const std::string& iniFile, const MainWindowSettings& settings, HistoryLists* lists) {
+bool SaveIniFile(const std::string& iniFile, const MainWindowSettings& settings,
+                 HistoryLists* lists) {
   if (Process().bCommandLineMode || iniFile.empty()) return false;
   std::vector<ProfileSectionValues> sections;
   sections.push_back({kMainSection, MainSectionValues(settings)});
   if (lists)
-    for (ProfileSectionValues& list : lists->MainSectionsToWrite()) sections.push_back(std::move(list));
-  sections.push_back({kTypeMatchSection, {{"bDontShowFileMismatchAgain", BooleanText(settings.bDontShowFileMismatchAgain)}}});
+    for (ProfileSectionValues& list : lists->MainSectionsToWrite())
+      sections.push_back(std::move(list));
+  sections.push_back(
+      {kTypeMatchSection,
+       {{"bDontShowFileMismatchAgain", BooleanText(settings.bDontShowFileMismatchAgain)}}});
   const bool written = WriteProfileSections(iniFile, sections);
   if (lists) lists->ReleaseMainLists();
   return written;

@@ -94,7 +94,8 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
 // ReadIniFile of the main window: the settings, and, unless bCommandLineMode is set, the
 // history lists created with clearing set to the privacy flag. Applies the file-type mismatch
 // choice to the item checks.
-MainWindowSettings ReadIniFile(const std::string& iniFile, std::span<const SpecialProcessSetting> catalogue,
+MainWindowSettings ReadIniFile(const std::string& iniFile,
+                               std::span<const SpecialProcessSetting> catalogue,
                                HistoryLists* lists);
 
 // The values of section frmMain in the order the save writes them.
@@ -103,6 +104,7 @@ ProfilePairs MainSectionValues(const MainWindowSettings& settings);
 // SaveIniFile of the main window: nothing at all while bCommandLineMode is set. Otherwise one
 // save writes frmMain, the dirty history lists (which are then released) and
 // frmTypeMatchNotification. True when written.
-bool SaveIniFile(const std::string& iniFile, const MainWindowSettings& settings, HistoryLists* lists);
+bool SaveIniFile(const std::string& iniFile, const MainWindowSettings& settings,
+                 HistoryLists* lists);
 
 }  // namespace braxel

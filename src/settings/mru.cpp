@@ -7,8 +7,8 @@
 
 namespace braxel {
 
-void clsMRU::Setup(int32_t lMaxItems, const std::string& sSaveToFile, const std::string& sDescriptionOfCollection,
-                   const std::string& sDefaultArray) {
+void clsMRU::Setup(int32_t lMaxItems, const std::string& sSaveToFile,
+                   const std::string& sDescriptionOfCollection, const std::string& sDefaultArray) {
   entries_.clear();
   exists_ = true;
   maxItems_ = lMaxItems;
@@ -25,7 +25,8 @@ void clsMRU::AddUniqueItemToCollection(const std::string& vNewValue) {
   if (vNewValue.find_first_of("\r\n") != std::string::npos) return;
   dirty_ = true;
   const std::string key = ToUpperForComparison(vNewValue);
-  std::erase_if(entries_, [&](const std::string& entry) { return ToUpperForComparison(entry) == key; });
+  std::erase_if(entries_,
+                [&](const std::string& entry) { return ToUpperForComparison(entry) == key; });
   while (static_cast<int32_t>(entries_.size()) >= maxItems_) entries_.erase(entries_.begin());
   entries_.push_back(vNewValue);
 }

@@ -34,7 +34,8 @@ class clsMRU {
   // Creates an empty collection, stores the arguments, reads the list from the file; when
   // sDefaultArray is not "-1" and the list is still empty, adds its ","-separated parts; then
   // clears the dirty flag.
-  void Setup(int32_t lMaxItems, const std::string& sSaveToFile, const std::string& sDescriptionOfCollection,
+  void Setup(int32_t lMaxItems, const std::string& sSaveToFile,
+             const std::string& sDescriptionOfCollection,
              const std::string& sDefaultArray = kMruNoDefaults);
   // Adds `vNewValue` as the newest entry; an entry equal to it ignoring letter case is removed
   // first, and the oldest entry goes when the list is full. Empty texts, texts holding a line

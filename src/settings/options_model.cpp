@@ -40,7 +40,8 @@ void OptionsModel::LogFileChosen(const std::string& file) {
   if (!file.empty()) controls.txtLogFile = file;
 }
 
-OptionsModel::Focus OptionsModel::Apply(Session& session, bool& bAutoLoadImages, Prompter& prompter) {
+OptionsModel::Focus OptionsModel::Apply(Session& session, bool& bAutoLoadImages,
+                                        Prompter& prompter) {
   const std::string logFile = TrimBlanks(controls.txtLogFile);
   if (logFile.size() > 1 && !FileExists(logFile)) {
     prompter.Information("", Translate("'Log File' does not exist."));

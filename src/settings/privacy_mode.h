@@ -21,8 +21,8 @@ struct PrivacyPrompt {
 PrivacyPrompt PrivacyPromptTexts();
 
 struct PrivacyPromptAnswer {
-  bool continued = false;        // the user pressed Continue
-  bool neverShowAgain = false;   // the do-not-show-again box
+  bool continued = false;       // the user pressed Continue
+  bool neverShowAgain = false;  // the do-not-show-again box
 };
 
 // Switches privacy mode: bEnablePrivacyMode := enable, and the lists emptied (on) or read

@@ -28,8 +28,10 @@ class LanguageRun : public test::ProgramTest {
   // A settings file in the user's own layout, choosing `language`.
   std::string WriteSettings(const std::string& language) {
     fs::create_directories(fs::path(Settings()).parent_path());
-    const std::string content = "; written by hand\r\n[frmMain]\r\nbAutoLoadImages = TRUE\r\n\r\n[Language]\r\nLanguage_Code=" +
-                                language + "\r\n[mruSource]\nmruSource1=/in/a.png\n";
+    const std::string content =
+        "; written by hand\r\n[frmMain]\r\nbAutoLoadImages = "
+        "TRUE\r\n\r\n[Language]\r\nLanguage_Code=" +
+        language + "\r\n[mruSource]\nmruSource1=/in/a.png\n";
     dir.WriteFile("settings.tmp", content);
     fs::rename(dir.Sub("settings.tmp"), Settings());
     return content;
@@ -49,8 +51,8 @@ class ShippedLanguageRun : public LanguageRun, public ::testing::WithParamInterf
 
 TEST_P(ShippedLanguageRun, ReportLinesComeOutTranslated) {
   const std::string language = GetParam();
-  const std::string shipped =
-      ParentFolder(ParentFolder(test::BraxelExe())) + "/share/braxel/Languages/" + language + "-Braxel.txt";
+  const std::string shipped = ParentFolder(ParentFolder(test::BraxelExe())) +
+                              "/share/braxel/Languages/" + language + "-Braxel.txt";
   const auto table = ReadLanguageFile(shipped, DetectLanguageFileFormat(shipped));
   ASSERT_TRUE(table) << shipped;
   const auto T = [&](const std::string& english) {
@@ -65,7 +67,9 @@ TEST_P(ShippedLanguageRun, ReportLinesComeOutTranslated) {
   const std::string settings = WriteSettings(language);
   const std::string image = dir.Sub("in/a.png");
   fs::create_directories(dir.Sub("in"));
-  ASSERT_EQ(RunProgram("/usr/bin/gm", {"convert", "-size", "8x6", "gradient:red-blue", image}).exitCode, 0);
+  ASSERT_EQ(
+      RunProgram("/usr/bin/gm", {"convert", "-size", "8x6", "gradient:red-blue", image}).exitCode,
+      0);
   dir.WriteFile("bad/broken.png", "not an image");
 
   const auto good = LogLines({"/S", image, "/T", dir.Sub("out/a.jpg")});
@@ -81,7 +85,8 @@ TEST_P(ShippedLanguageRun, ReportLinesComeOutTranslated) {
   const auto bad = LogLines({"/S", dir.Sub("bad/*.png"), "/T", dir.Sub("out/*.jpg")});
   EXPECT_EQ(last.exitCode, 1);
   ASSERT_EQ(bad.size(), 4u);
-  EXPECT_EQ(bad[2], T("Job # ") + "1  " + T("ALT: Unsupported source image file format. Unable to load image.") +
+  EXPECT_EQ(bad[2], T("Job # ") + "1  " +
+                        T("ALT: Unsupported source image file format. Unable to load image.") +
                         " - " + dir.Sub("bad/broken.png"));
   EXPECT_TRUE(bad[3].starts_with(T("Time to complete job: "))) << bad[3];
 
@@ -90,7 +95,8 @@ TEST_P(ShippedLanguageRun, ReportLinesComeOutTranslated) {
   EXPECT_EQ(ReadWholeFile(UserLanguageFile(language)), ReadWholeFile(shipped));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageRun, ::testing::Values("German", "French", "Spanish"));
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageRun,
+                         ::testing::Values("German", "French", "Spanish"));
 
 TEST_F(LanguageRun, MissingLanguageFileFallsBackToEnglishWithoutTouchingTheSettings) {
   const std::string settings = WriteSettings("Klingon");

@@ -80,8 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageFileEncodings, ::testing::ValuesIn(kEnco
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageFile, UnreadableFirstLines) {
-  for (const std::string& content : {std::string(""), std::string("Open,Öffnen\n"), std::string("\xEF\xBB\xBFOpen"),
-                                    std::string("\xFF\xFE" "O\0", 4), std::string("\x89PNG\r\n")})
+  for (const std::string& content :
+       {std::string(""), std::string("Open,Öffnen\n"), std::string("\xEF\xBB\xBFOpen"),
+        std::string("\xFF\xFE"
+                    "O\0",
+                    4),
+        std::string("\x89PNG\r\n")})
     EXPECT_EQ(DetectLanguageFileContentFormat(content), kLanguageFileUnreadable) << content;
   EXPECT_EQ(DetectLanguageFileFormat("/nonexistent/German-Braxel.txt"), kLanguageFileUnreadable);
   EXPECT_FALSE(ReadLanguageFile("/nonexistent/German-Braxel.txt", kLanguageFileAnsi));
@@ -89,7 +93,7 @@ TEST(LanguageFile, UnreadableFirstLines) {
 
 struct LineCase {
   const char* line;
-  const char* english;      // nullptr: no entry
+  const char* english;  // nullptr: no entry
   const char* translation;
   bool translated;
 };
@@ -122,9 +126,12 @@ TEST(LanguageFile, LineRules) {
 }
 
 TEST(LanguageFile, MissingFinalLineEndIsNoticed) {
-  EXPECT_TRUE(ParseLanguageFileContent("\"Open\",\"Öffnen\"", kLanguageFileAnsi).endsWithoutLineEnd);
-  EXPECT_FALSE(ParseLanguageFileContent("\"Open\",\"Öffnen\"\r\n", kLanguageFileAnsi).endsWithoutLineEnd);
-  EXPECT_TRUE(ParseLanguageFileContent(Utf8ToUtf16("\"Open\"", false), kLanguageFileUtf16).endsWithoutLineEnd);
+  EXPECT_TRUE(
+      ParseLanguageFileContent("\"Open\",\"Öffnen\"", kLanguageFileAnsi).endsWithoutLineEnd);
+  EXPECT_FALSE(
+      ParseLanguageFileContent("\"Open\",\"Öffnen\"\r\n", kLanguageFileAnsi).endsWithoutLineEnd);
+  EXPECT_TRUE(ParseLanguageFileContent(Utf8ToUtf16("\"Open\"", false), kLanguageFileUtf16)
+                  .endsWithoutLineEnd);
 }
 
 }  // namespace

@@ -23,29 +23,32 @@ std::vector<std::string> Texts(std::string_view source) {
 TEST(TextCollector, FindsTheTextsOfTranslatingCalls) {
   const char* source = R"cpp(
 #include "engine/translate.h"  // Translate("not this")
-// Translate("nor this")
-/* Translate("nor this") */
-void F(Item& item, int n) {
-  Show(Translate("Conversion Successful"));
-  Show(Translate("Time to complete job: ") + Format(n));
-  Show(T("Output Folder") + ": " + path);
-  SetError(item, -100, "Output folder does not exist");
-  constexpr const char* kName = TranslatableText("Windows Bitmap");
-  Show(Translate("Line one "
-                 "and two"));
-  Show(Translate(std::string("built") + x));
-  Show(Translate(ok ? "Yes" : "No"));
-  Show(Translate("Tab\there \"quoted\" \u00e4"));
-  Show(Translate(R"(raw "text")"));
-  Show(Translate("   "));
-  char c = '"'; int big = 1'000;
-  Show(Untranslated("plain"), Translate ("Spaced call"));
-}
-)cpp";
-  EXPECT_EQ(Texts(source), (std::vector<std::string>{"Conversion Successful", "Time to complete job: ", "Output Folder",
-                                                      "Output folder does not exist", "Windows Bitmap",
-                                                      "Line one and two", "Yes", "No", "Tab\there \"quoted\" ä",
-                                                      "raw \"text\"", "Spaced call"}));
+    // Translate("nor this")
+    /* Translate("nor this") */
+    void F(Item& item, int n) {
+      Show(Translate("Conversion Successful"));
+      Show(Translate("Time to complete job: ") + Format(n));
+      Show(T("Output Folder") + ": " + path);
+      SetError(item, -100, "Output folder does not exist");
+      constexpr const char* kName = TranslatableText("Windows Bitmap");
+      Show(
+          Translate("Line one "
+                    "and two"));
+      Show(Translate(std::string("built") + x));
+      Show(Translate(ok ? "Yes" : "No"));
+      Show(Translate("Tab\there \"quoted\" \u00e4"));
+      Show(Translate(R"(raw "text")"));
+      Show(Translate("   "));
+      char c = '"';
+      int big = 1'000;
+      Show(Untranslated("plain"), Translate("Spaced call"));
+    }
+  )cpp";
+  EXPECT_EQ(Texts(source),
+            (std::vector<std::string>{
+                "Conversion Successful", "Time to complete job: ", "Output Folder",
+                "Output folder does not exist", "Windows Bitmap", "Line one and two", "Yes", "No",
+                "Tab\there \"quoted\" ä", "raw \"text\"", "Spaced call"}));
 }
 
 std::vector<SourceText> ProgramTexts() {
@@ -62,9 +65,10 @@ TEST(TextCollector, ProgramTextsFitTheLanguageFileFormat) {
     EXPECT_EQ(text.text.find("\",\""), std::string::npos) << text.file << ":" << text.line;
   }
   // Texts of the command-line report, the item checks, the format lists and the job commands.
-  for (const char* known : {"Conversion Successful", "Time to complete job: ", "Job # ", "Output Folder",
-                            "Windows Bitmap", "Output folder is not writeable.", "Braxel (*.BXJ)|*.BXJ",
-                            "Unsupported source image file format. Unable to load image."})
+  for (const char* known :
+       {"Conversion Successful", "Time to complete job: ", "Job # ", "Output Folder",
+        "Windows Bitmap", "Output folder is not writeable.", "Braxel (*.BXJ)|*.BXJ",
+        "Unsupported source image file format. Unable to load image."})
     EXPECT_TRUE(all.contains(known)) << known;
 }
 
@@ -78,7 +82,8 @@ TEST_P(ShippedLanguage, TranslatesEveryTextOfTheProgram) {
   ASSERT_NE(format, kLanguageFileUnreadable);
   const auto missing = MissingTranslations(ProgramTexts(), *content, format);
   std::string lines;
-  for (const SourceText& text : missing) lines += LanguageFileLine(text.text) + "   (" + text.file + ")\n";
+  for (const SourceText& text : missing)
+    lines += LanguageFileLine(text.text) + "   (" + text.file + ")\n";
   EXPECT_TRUE(missing.empty()) << missing.size() << " texts have no translation in " << path
                                << "; append and translate (braxel_collect_texts lists them too):\n"
                                << lines;
@@ -90,7 +95,8 @@ TEST_P(ShippedLanguage, TranslatesEveryTextOfTheProgram) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage, ::testing::Values("German", "French", "Spanish"));
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage,
+                         ::testing::Values("German", "French", "Spanish"));
 
 }  // namespace
 }  // namespace braxel

@@ -23,11 +23,19 @@ using test::TempDir;
 
 class RecordingPrompter : public Prompter {
  public:
-  void Information(const std::string& title, const std::string& text) override { shown.push_back(title + "|" + text); }
-  void Warning(const std::string& title, const std::string& text) override { shown.push_back(title + "|" + text); }
+  void Information(const std::string& title, const std::string& text) override {
+    shown.push_back(title + "|" + text);
+  }
+  void Warning(const std::string& title, const std::string& text) override {
+    shown.push_back(title + "|" + text);
+  }
   PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::kNo; }
-  PromptAnswer YesNoCancel(const std::string&, const std::string&) override { return PromptAnswer::kCancel; }
-  PromptAnswer OkCancel(const std::string&, const std::string&) override { return PromptAnswer::kCancel; }
+  PromptAnswer YesNoCancel(const std::string&, const std::string&) override {
+    return PromptAnswer::kCancel;
+  }
+  PromptAnswer OkCancel(const std::string&, const std::string&) override {
+    return PromptAnswer::kCancel;
+  }
   std::vector<std::string> shown;
 };
 
@@ -52,8 +60,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -102,7 +112,8 @@ class TranslatorAppend : public TranslatorTest, public ::testing::WithParamInter
 
 // `utf8` in the encoding of `format`; a UTF-16 file starts with its byte-order mark.
 std::string InFormat(const std::string& utf8, int16_t format, bool fileStart = true) {
-  const std::string mark = fileStart ? (format == kLanguageFileUtf16 ? "\xFF\xFE" : "\xFE\xFF") : "";
+  const std::string mark =
+      fileStart ? (format == kLanguageFileUtf16 ? "\xFF\xFE" : "\xFE\xFF") : "";
   if (format == kLanguageFileUtf16) return mark + Utf8ToUtf16(utf8, false);
   if (format == kLanguageFileUtf16BigEndian) return mark + Utf8ToUtf16(utf8, true);
   if (format == kLanguageFileWindows1252) return *Utf8ToWindows1252(utf8);
@@ -123,7 +134,8 @@ TEST_P(TranslatorAppend, UnknownTextAppendedOnceInTheFilesEncoding) {
   EXPECT_EQ(Translate("Straße gesperrt"), "Straße gesperrt");
   EXPECT_EQ(Translate("Straße gesperrt"), "Straße gesperrt");
   EXPECT_EQ(Translate("   "), "   ");
-  const std::string appended = InFormat(std::string(c.finalLineEnd ? "" : "\n") + "\"Straße gesperrt\"\n", c.format, false);
+  const std::string appended =
+      InFormat(std::string(c.finalLineEnd ? "" : "\n") + "\"Straße gesperrt\"\n", c.format, false);
   EXPECT_EQ(ReadWholeFile(path), original + appended);
   EXPECT_TRUE(prompter->shown.empty());
 }
@@ -154,7 +166,8 @@ struct FallbackCase {
   const char* description;
 };
 
-class TranslatorFallback : public TranslatorTest, public ::testing::WithParamInterface<FallbackCase> {};
+class TranslatorFallback : public TranslatorTest,
+                           public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(TranslatorFallback, FallsBackToEnglishAndStoresIt) {
   const FallbackCase& c = GetParam();
@@ -166,7 +179,8 @@ TEST_P(TranslatorFallback, FallsBackToEnglishAndStoresIt) {
   EXPECT_EQ(Translate("Open"), "Open");
   ASSERT_EQ(prompter->shown.size(), 1u);
   const std::string path = dir.Sub("data/Languages/") + c.language + "-Braxel.txt";
-  EXPECT_EQ(prompter->shown[0], "Error|" + std::string(c.description) + ": \n" + path + "\nDefaulting to English");
+  EXPECT_EQ(prompter->shown[0],
+            "Error|" + std::string(c.description) + ": \n" + path + "\nDefaulting to English");
   EXPECT_EQ(ReadWholeFile(ini), "[Language]\nLanguage_Code=English\n");
 }
 
@@ -267,15 +281,17 @@ TEST_F(TranslatorTest, LanguageList) {
 TEST_F(TranslatorTest, EditLanguageHandsThePathToXdgOpenAsOneArgument) {
   const std::string bin = dir.MakeDir("bin");
   const std::string record = dir.Sub("xdg-open.args");
-  dir.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".tmp'\nmv '" + record +
-                                    ".tmp' '" + record + "'\n");
+  dir.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record +
+                                    ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n");
   chmod((bin + "/xdg-open").c_str(), 0755);
   ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
   // A data folder whose name a shell would take apart.
   Process().sAppDataFolder = dir.Sub("it's $(touch pwned); data/");
-  const std::string file = dir.WriteFile("it's $(touch pwned); data/Languages/Schweizer Deutsch-Braxel.txt", kGerman);
+  const std::string file =
+      dir.WriteFile("it's $(touch pwned); data/Languages/Schweizer Deutsch-Braxel.txt", kGerman);
   ASSERT_TRUE(EditLanguageFile("Schweizer Deutsch"));
-  for (int i = 0; i < 500 && ReadWholeFile(record).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && ReadWholeFile(record).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadWholeFile(record), "1\n" + file + "\n");
   EXPECT_FALSE(EditLanguageFile("English"));
   ScopedEnv nowhere("PATH", dir.Sub("empty"));

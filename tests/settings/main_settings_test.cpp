@@ -22,7 +22,8 @@ const SpecialProcessSetting kCatalogue[] = {
 
 MainWindowSettings Defaults() {
   MainWindowSettings settings;
-  for (const auto& process : kCatalogue) settings.sSP_Details.emplace_back(process.key, process.defaultValue);
+  for (const auto& process : kCatalogue)
+    settings.sSP_Details.emplace_back(process.key, process.defaultValue);
   return settings;
 }
 
@@ -48,7 +49,8 @@ TEST_F(MainSettingsTest, DefaultsWriteTheGoldenFileAndReadBackIdentically) {
 
 TEST_F(MainSettingsTest, EveryValueRoundTrips) {
   MainWindowSettings s = Defaults();
-  s.bWarnedAboutPrivacyMode = s.bEnablePrivacyMode = s.bWarnedAboutChangingOptionsFromShellExtender = true;
+  s.bWarnedAboutPrivacyMode = s.bEnablePrivacyMode =
+      s.bWarnedAboutChangingOptionsFromShellExtender = true;
   s.bAutoLoadImages = false;
   s.run = {true, false, "/logs/run log.txt", true, true, true, " /moved/ with blanks "};
   s.bDontShowFileMismatchAgain = true;
@@ -92,7 +94,8 @@ struct BadValueCase {
   const char* lines;  // of section frmMain
 };
 
-class MainSettingsBadValues : public MainSettingsTest, public ::testing::WithParamInterface<BadValueCase> {};
+class MainSettingsBadValues : public MainSettingsTest,
+                              public ::testing::WithParamInterface<BadValueCase> {};
 
 TEST_P(MainSettingsBadValues, GiveTheDefaults) {
   dir.WriteFile("QV_SearchHistory.INI", std::string("[frmMain]\n") + GetParam().lines);
@@ -102,8 +105,10 @@ TEST_P(MainSettingsBadValues, GiveTheDefaults) {
 const BadValueCase kBadValues[] = {
     {"EmptyBooleans", "bAutoLoadImages=\nbTryAutodetectIfFailed=\nbEnablePrivacyMode=\n"},
     {"EmptyTexts", "sActionToDO=\nsSP_Details_SP_TRANSFORM_RESIZE=\nsLogFile=\n"},
-    {"WidthsNotNumbers", "fgLog.ColWidth(7)=wide\nfgToDo.ColWidth(2)=12.5\nfgToDo.ColWidth(3)=-4\n"},
-    {"IndexesNotNumbers", "cbSpecialProcesses.ListIndex=first\ncbFileTypeTarget.ListIndex=99999999999\n"},
+    {"WidthsNotNumbers",
+     "fgLog.ColWidth(7)=wide\nfgToDo.ColWidth(2)=12.5\nfgToDo.ColWidth(3)=-4\n"},
+    {"IndexesNotNumbers",
+     "cbSpecialProcesses.ListIndex=first\ncbFileTypeTarget.ListIndex=99999999999\n"},
     {"WaitTimeNotANumber", "txtCommandLineWaitTimeInSeconds=soon\n"},
     {"CheckBoxesOutOfRange", "cbDoSubfolders=7\ncbDoSubfoldersSpecialized=yes\n"},
     {"DerivedMethodIgnored", "lConversionMethod=4\n"},
@@ -113,19 +118,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainSettingsBadValues, ::testing::ValuesIn(kBadV
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainSettingsTest, BooleanDialects) {
-  dir.WriteFile("QV_SearchHistory.INI",
-                "[frmMain]\nbSkipProcessedFiles=True\nbRetainInputFileTimeStamp=1\nbAutoLoadImages=no\n"
-                "sActionToDO=S12\n[frmTypeMatchNotification]\nbDontShowFileMismatchAgain=-1\n");
+  dir.WriteFile(
+      "QV_SearchHistory.INI",
+      "[frmMain]\nbSkipProcessedFiles=True\nbRetainInputFileTimeStamp=1\nbAutoLoadImages=no\n"
+      "sActionToDO=S12\n[frmTypeMatchNotification]\nbDontShowFileMismatchAgain=-1\n");
   const MainWindowSettings s = Read();
-  EXPECT_TRUE(s.run.bSkipProcessedFiles);          // any letter case of TRUE
-  EXPECT_FALSE(s.run.bRetainInputFileTimeStamp);   // "1" is not TRUE in this section
+  EXPECT_TRUE(s.run.bSkipProcessedFiles);         // any letter case of TRUE
+  EXPECT_FALSE(s.run.bRetainInputFileTimeStamp);  // "1" is not TRUE in this section
   EXPECT_FALSE(s.bAutoLoadImages);
-  EXPECT_TRUE(s.bDontShowFileMismatchAgain);       // the general conversion elsewhere
+  EXPECT_TRUE(s.bDontShowFileMismatchAgain);  // the general conversion elsewhere
   EXPECT_EQ(s.lConversionMethod, 4);
 }
 
 TEST_F(MainSettingsTest, CommandLineRunWritesNothingAndCreatesNoLists) {
-  const std::string before = "; the user's own layout\n[frmMain]\nbAutoLoadImages = TRUE\r\n[mruSource]\nmruSource1=/a\n";
+  const std::string before =
+      "; the user's own layout\n[frmMain]\nbAutoLoadImages = TRUE\r\n[mruSource]\nmruSource1=/a\n";
   dir.WriteFile("QV_SearchHistory.INI", before);
   Process().bCommandLineMode = true;
   HistoryLists lists;
@@ -139,13 +146,16 @@ TEST_F(MainSettingsTest, CommandLineRunWritesNothingAndCreatesNoLists) {
 
 TEST_F(MainSettingsTest, SaveKeepsOtherSectionsAndCommentsAndUpdatesInPlace) {
   dir.WriteFile("QV_SearchHistory.INI",
-                "; kept\n[Language]\nLanguage_Code=German\n[FRMMAIN]\nSACTIONTODO=S\nsCustom=x\n[frmScheduler]\nchkPersistRunning=1\n");
+                "; "
+                "kept\n[Language]\nLanguage_Code=German\n[FRMMAIN]\nSACTIONTODO=S\nsCustom=x\n["
+                "frmScheduler]\nchkPersistRunning=1\n");
   MainWindowSettings s = Read();
   EXPECT_EQ(s.chkPersistRunning, 1);
   EXPECT_EQ(s.sActionToDO, "S");
   ASSERT_TRUE(SaveIniFile(ini, s, nullptr));
   const std::string text = ReadWholeFile(ini);
-  EXPECT_TRUE(text.starts_with("; kept\n[Language]\nLanguage_Code=German\n[FRMMAIN]\nSACTIONTODO=S\nsCustom=x\n"))
+  EXPECT_TRUE(text.starts_with(
+      "; kept\n[Language]\nLanguage_Code=German\n[FRMMAIN]\nSACTIONTODO=S\nsCustom=x\n"))
       << text;
   EXPECT_NE(text.find("[frmScheduler]\nchkPersistRunning=1\n"), std::string::npos);
   EXPECT_EQ(Read(), s);
@@ -210,7 +220,8 @@ TEST_F(MainSettingsTest, ConcurrentSavesOfDifferentSectionsLoseNothing) {
     const MainWindowSettings main = Read();
     const FrameWindowSettings frame = ReadFrameIniFile(ini);
     const bool ok = main.run.sLogFile == "/logs/round" + std::to_string(round) + ".log" &&
-                    main.logColWidths[4] == round && frame.Left == round + 1 && frame.Height == round + 1 &&
+                    main.logColWidths[4] == round && frame.Left == round + 1 &&
+                    frame.Height == round + 1 &&
                     ProfileDocument::Load(ini).Section(kMainSection).size() == mainKeys;
     EXPECT_TRUE(ok) << "round " << round << ":\n" << ReadWholeFile(ini);
     intact += ok;

@@ -39,8 +39,12 @@ TEST_P(MruAdd, KeepsTheListBoundedUniqueAndNewestLast) {
 
 const AddCase kAddCases[] = {
     {"NewestLast", {"/a", "/b"}, {"/a", "/b"}},
-    {"CaseInsensitiveDuplicateKeepsNewSpellingAsNewest", {"c:/in/A.PNG", "/b", "C:/In/a.png"}, {"/b", "C:/In/a.png"}},
-    {"NonAsciiLettersCompareIgnoringCase", {"/Fotos/Ärger.png", "/x", "/fotos/ärger.PNG"}, {"/x", "/fotos/ärger.PNG"}},
+    {"CaseInsensitiveDuplicateKeepsNewSpellingAsNewest",
+     {"c:/in/A.PNG", "/b", "C:/In/a.png"},
+     {"/b", "C:/In/a.png"}},
+    {"NonAsciiLettersCompareIgnoringCase",
+     {"/Fotos/Ärger.png", "/x", "/fotos/ärger.PNG"},
+     {"/x", "/fotos/ärger.PNG"}},
     {"FullListDropsOldest", {"/1", "/2", "/3", "/4"}, {"/2", "/3", "/4"}},
     {"DuplicateOfOldestInFullListDropsNothingElse", {"/1", "/2", "/3", "/1"}, {"/2", "/3", "/1"}},
     {"EmptyTextNeverRecorded", {"/a", ""}, {"/a"}},
@@ -54,11 +58,15 @@ TEST_F(MruTest, WritesOldestFirstThenTheMarker) {
   list.AddUniqueItemToCollection("/jobs/a.BXJ");
   list.AddUniqueItemToCollection("/jobs/b.BXJ");
   ASSERT_TRUE(list.WriteCollectionToIniFile());
-  EXPECT_EQ(ReadWholeFile(ini), "[mruFileOpen]\nmruFileOpen1=/jobs/a.BXJ\nmruFileOpen2=/jobs/b.BXJ\nmruFileOpen3=MRU_DONE\n");
+  EXPECT_EQ(
+      ReadWholeFile(ini),
+      "[mruFileOpen]\nmruFileOpen1=/jobs/a.BXJ\nmruFileOpen2=/jobs/b.BXJ\nmruFileOpen3=MRU_DONE\n");
   // A cleared list stores only the marker, under key 1; keys beyond it stay and are ignored.
   list.ClearAllItemsInList();
   ASSERT_TRUE(list.ShutDown());
-  EXPECT_EQ(ReadWholeFile(ini), "[mruFileOpen]\nmruFileOpen1=MRU_DONE\nmruFileOpen2=/jobs/b.BXJ\nmruFileOpen3=MRU_DONE\n");
+  EXPECT_EQ(
+      ReadWholeFile(ini),
+      "[mruFileOpen]\nmruFileOpen1=MRU_DONE\nmruFileOpen2=/jobs/b.BXJ\nmruFileOpen3=MRU_DONE\n");
   EXPECT_EQ(List(5, "mruFileOpen").Count(), 0);
   EXPECT_FALSE(list.Exists());
 }
@@ -84,10 +92,14 @@ TEST_P(MruRead, ReadsUpToTheMarkerOrTheFirstMissingKey) {
 
 const ReadCase kReadCases[] = {
     {"StopsAtMarkerEvenWithKeysBeyond",
-     "[mruSource]\nmruSource1=/a\nmruSource2=/b\nmruSource3=MRU_DONE\nmruSource4=/old\n", {"/a", "/b"}},
+     "[mruSource]\nmruSource1=/a\nmruSource2=/b\nmruSource3=MRU_DONE\nmruSource4=/old\n",
+     {"/a", "/b"}},
     {"StopsAtMissingKey", "[mruSource]\nmruSource1=/a\nmruSource3=/c\n", {"/a"}},
-    {"DuplicatesCollapseToTheLaterEntry", "[mruSource]\nmruSource1=/A\nmruSource2=/b\nmruSource3=/a\n", {"/b", "/a"}},
-    {"ReadsAtMostTheMaximum", "[mruSource]\nmruSource1=/1\nmruSource2=/2\nmruSource3=/3\nmruSource4=/4\nmruSource5=/5\n",
+    {"DuplicatesCollapseToTheLaterEntry",
+     "[mruSource]\nmruSource1=/A\nmruSource2=/b\nmruSource3=/a\n",
+     {"/b", "/a"}},
+    {"ReadsAtMostTheMaximum",
+     "[mruSource]\nmruSource1=/1\nmruSource2=/2\nmruSource3=/3\nmruSource4=/4\nmruSource5=/5\n",
      {"/1", "/2", "/3", "/4"}},
     {"EmptyEntrySkipped", "[mruSource]\nmruSource1=/a\nmruSource2=\nmruSource3=/c\n", {"/a", "/c"}},
     {"MissingFile", "", {}},
@@ -98,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MruRead, ::testing::ValuesIn(kReadCases),
 TEST_F(MruTest, LongPathsSurviveAndOverlongOnesAreSkipped) {
   const std::string longPath = "/" + std::string(3000, 'p') + "/a.png";
   const std::string overlong = "/" + std::string(kMaxSettingLength + 10, 'q');
-  dir.WriteFile("QV_SearchHistory.INI",
-                "[mruSource]\nmruSource1=" + longPath + "\nmruSource2=" + overlong + "\nmruSource3=/b\n");
+  dir.WriteFile("QV_SearchHistory.INI", "[mruSource]\nmruSource1=" + longPath +
+                                            "\nmruSource2=" + overlong + "\nmruSource3=/b\n");
   EXPECT_EQ(List(4).clnMRU(), (std::vector<std::string>{longPath, "/b"}));
 }
 
@@ -127,7 +139,8 @@ TEST_F(MruTest, DefaultsOnlyForAnEmptyList) {
 
 TEST_F(MruTest, ExistsLookupAndListData) {
   clsMRU list = List(5, "mruFileOpen");
-  for (const char* path : {"/j/a.BXJ", "/j/b.BXJ", "/j/c.BXJ"}) list.AddUniqueItemToCollection(path);
+  for (const char* path : {"/j/a.BXJ", "/j/b.BXJ", "/j/c.BXJ"})
+    list.AddUniqueItemToCollection(path);
   EXPECT_TRUE(list.bItemExistsInMRU("/J/A.bxj", false));
   EXPECT_FALSE(list.bItemExistsInMRU("/J/A.bxj", true));
   EXPECT_TRUE(list.bItemExistsInMRU("/j/a.BXJ", true));

@@ -17,8 +17,12 @@ class RecordingPrompter : public Prompter {
   void Information(const std::string&, const std::string& text) override { shown.push_back(text); }
   void Warning(const std::string&, const std::string& text) override { shown.push_back(text); }
   PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::kNo; }
-  PromptAnswer YesNoCancel(const std::string&, const std::string&) override { return PromptAnswer::kCancel; }
-  PromptAnswer OkCancel(const std::string&, const std::string&) override { return PromptAnswer::kCancel; }
+  PromptAnswer YesNoCancel(const std::string&, const std::string&) override {
+    return PromptAnswer::kCancel;
+  }
+  PromptAnswer OkCancel(const std::string&, const std::string&) override {
+    return PromptAnswer::kCancel;
+  }
   std::vector<std::string> shown;
 };
 

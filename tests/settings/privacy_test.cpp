@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/privacy_mode.h"
-
 #include <gtest/gtest.h>
 
+#include "settings/privacy_mode.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
@@ -39,7 +38,8 @@ class PrivacyTest : public ::testing::Test {
   }
   size_t TotalEntries() {
     size_t total = 0;
-    for (size_t i = 0; i < kHistoryListCount; ++i) total += lists[static_cast<HistoryId>(i)].clnMRU().size();
+    for (size_t i = 0; i < kHistoryListCount; ++i)
+      total += lists[static_cast<HistoryId>(i)].clnMRU().size();
     return total;
   }
   TempDir dir;
@@ -60,13 +60,15 @@ TEST_F(PrivacyTest, OnHidesAndKeepsEverythingOffTheDiskOffRestoresExactly) {
   UseEveryList();
   // The recent-files menu shows only what was used in privacy mode, never the stored history.
   EXPECT_EQ(MenuFromMRU(lists[HistoryId::mruFileOpen]).size(), 1u);
-  for (size_t i = 0; i < kHistoryListCount; ++i) lists[static_cast<HistoryId>(i)].WriteCollectionToIniFile();
+  for (size_t i = 0; i < kHistoryListCount; ++i)
+    lists[static_cast<HistoryId>(i)].WriteCollectionToIniFile();
   EXPECT_EQ(ReadWholeFile(ini), kStored);
 
   SetEnablePrivacyMode(settings, lists, false);
   EXPECT_EQ(lists[HistoryId::mruSource].clnMRU(), source);
   EXPECT_EQ(lists[HistoryId::mruFileOpen].clnMRU(), (std::vector<std::string>{"/jobs/a.BXJ"}));
-  EXPECT_EQ(lists[HistoryId::mruScheduleSource].clnMRU(), (std::vector<std::string>{"/jobs/nightly.BXJ"}));
+  EXPECT_EQ(lists[HistoryId::mruScheduleSource].clnMRU(),
+            (std::vector<std::string>{"/jobs/nightly.BXJ"}));
   EXPECT_EQ(TotalEntries(), 4u);
   EXPECT_FALSE(lists[HistoryId::mruSource].Dirty());
 }
