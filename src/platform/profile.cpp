@@ -183,6 +183,8 @@ bool WriteProfileSections(const std::string& file, std::span<const ProfileSectio
   if (file.empty()) return false;
   FolderLock lock(file);
   auto before = ReadFileText(file);
+  // A file that exists but cannot be read is left alone rather than replaced by these sections.
+  if (!before && PathEntryExists(file)) return false;
   ProfileDocument document = ProfileDocument::FromText(before ? std::string_view(before.value()) : std::string_view());
   bool allStored = true;
   for (const ProfileSectionValues& values : sections) {
