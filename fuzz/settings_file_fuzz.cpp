@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace braxel;
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const SpecialProcessSetting catalogue[] = {
+  const ProfilePairs catalogue = {
       {"sSP_Details_SP_TRANSFORM_RESIZE", "^^^^^^^^^^^640^480^1"}};
   ProfileDocument document = ProfileDocument::FromText(content);
   const SettingsReader reader(document);

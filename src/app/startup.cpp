@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/special_folders.h"
 #include "platform/text.h"
+#include "special/special_run.h"
 
 namespace braxel {
 
@@ -19,6 +20,7 @@ void InitialiseProcess(bool commandLine) {
   process.sAppDataFolder = AppDataFolder();
   InstallSampleData(SharedDataFolder(), process.sAppDataFolder);
   InitializeTranslator({.commandLine = commandLine});
+  InstallSpecialProcesses();
 }
 
 StartDecision DecideRunMode(const std::string& commandLine) {

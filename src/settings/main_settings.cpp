@@ -35,13 +35,13 @@ RunOptions RunOptionsOf(const Session& session) {
   return options;
 }
 
-std::string MainWindowSettings::SpecialProcessDetails(const std::string& key) const {
+std::string MainWindowSettings::ProcessDetails(const std::string& key) const {
   for (const auto& [k, value] : sSP_Details)
     if (EqualsNoCase(k, key)) return value;
   return "";
 }
 
-void MainWindowSettings::SetSpecialProcessDetails(const std::string& key,
+void MainWindowSettings::SetProcessDetails(const std::string& key,
                                                   const std::string& value) {
   for (auto& [k, stored] : sSP_Details)
     if (EqualsNoCase(k, key)) {
@@ -52,7 +52,7 @@ void MainWindowSettings::SetSpecialProcessDetails(const std::string& key,
 }
 
 MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
-                                          std::span<const SpecialProcessSetting> catalogue) {
+                                          const ProfilePairs& specialProcessDefaults) {
   const MainWindowSettings defaults;
   MainWindowSettings s;
   const auto flag = [&](const char* key, bool fallback) {
@@ -102,8 +102,8 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
       "cbCommandLineThreadPriority.ListIndex", defaults.cbCommandLineThreadPriorityListIndex, -1);
   s.txtCommandLineWaitTimeInSeconds = std::to_string(number("txtCommandLineWaitTimeInSeconds", -1));
 
-  for (const SpecialProcessSetting& process : catalogue)
-    s.sSP_Details.emplace_back(process.key, text(process.key.c_str(), process.defaultValue));
+  for (const auto& [key, defaultValue] : specialProcessDefaults)
+    s.sSP_Details.emplace_back(key, text(key.c_str(), defaultValue));
 
   s.sImageConversionOptions = text("sImageConversionOptions", defaults.sImageConversionOptions);
   s.cbFileTypeTargetListIndex =
@@ -119,10 +119,10 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
 }
 
 MainWindowSettings ReadIniFile(const std::string& iniFile,
-                               std::span<const SpecialProcessSetting> catalogue,
+                               const ProfilePairs& specialProcessDefaults,
                                HistoryLists* lists) {
   const SettingsReader reader(iniFile);
-  MainWindowSettings settings = ReadMainWindowSettings(reader, catalogue);
+  MainWindowSettings settings = ReadMainWindowSettings(reader, specialProcessDefaults);
   SetTypeMismatchNoticeOff(settings.bDontShowFileMismatchAgain);
   if (lists && !Process().bCommandLineMode)
     lists->CreateMainLists(iniFile, settings.bEnablePrivacyMode);

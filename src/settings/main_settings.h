@@ -39,14 +39,6 @@ struct RunOptions {
 void ApplyRunOptions(const RunOptions& options, Session& session);
 RunOptions RunOptionsOf(const Session& session);
 
-// One remembered special-process parameter string: its settings key ("sSP_Details_" + the
-// process's symbolic name) and its default. The special-process catalogue supplies the list, in
-// catalogue order.
-struct SpecialProcessSetting {
-  std::string key;
-  std::string defaultValue;
-};
-
 // The grid columns whose widths the settings keep, with their defaults (twips).
 inline constexpr std::array<int, 5> kLogWidthColumns = {2, 3, 7, 9, 10};
 inline constexpr std::array<int32_t, 5> kLogWidthDefaults = {450, 615, 3875, 555, 615};
@@ -81,21 +73,21 @@ struct MainWindowSettings {
   int32_t cbFileTypeOriginalSpecializedListIndex = 0;
 
   // The stored parameter string of a special process ("" for an unknown key).
-  std::string SpecialProcessDetails(const std::string& key) const;
-  void SetSpecialProcessDetails(const std::string& key, const std::string& value);
+  std::string ProcessDetails(const std::string& key) const;
+  void SetProcessDetails(const std::string& key, const std::string& value);
   bool operator==(const MainWindowSettings&) const = default;
 };
 
 // Reads the main window's settings. Missing, empty, overlong and wrong-typed values give the
-// defaults. `catalogue` names the special-process keys (empty: none are read). Writes nothing.
-MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
-                                          std::span<const SpecialProcessSetting> catalogue);
+// defaults. `specialProcessDefaults` holds the remembered special-process parameter strings'
+// keys ("sSP_Details_" + the process's symbolic name) with their defaults, in catalogue order, as
+// the special-process catalogue supplies them (empty: none are read). Writes nothing.
+MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader, const ProfilePairs& specialProcessDefaults);
 
 // ReadIniFile of the main window: the settings, and, unless bCommandLineMode is set, the
 // history lists created with clearing set to the privacy flag. Applies the file-type mismatch
 // choice to the item checks.
-MainWindowSettings ReadIniFile(const std::string& iniFile,
-                               std::span<const SpecialProcessSetting> catalogue,
+MainWindowSettings ReadIniFile(const std::string& iniFile, const ProfilePairs& specialProcessDefaults,
                                HistoryLists* lists);
 
 // The values of section frmMain in the order the save writes them.

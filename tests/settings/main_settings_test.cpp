@@ -15,15 +15,14 @@ namespace {
 using test::ReadWholeFile;
 using test::TempDir;
 
-const SpecialProcessSetting kCatalogue[] = {
+const ProfilePairs kCatalogue = {
     {"sSP_Details_SP_TRANSFORM_RESIZE", "^^^^^^^^^^^640^480^1"},
     {"sSP_Details_SP_FILTERDEINTERLACE", "^^^^^^^^^^^0"},
 };
 
 MainWindowSettings Defaults() {
   MainWindowSettings settings;
-  for (const auto& process : kCatalogue)
-    settings.sSP_Details.emplace_back(process.key, process.defaultValue);
+  settings.sSP_Details = kCatalogue;
   return settings;
 }
 
@@ -62,7 +61,7 @@ TEST_F(MainSettingsTest, EveryValueRoundTrips) {
   s.cbCommandLineWindowStateListIndex = 0;
   s.cbCommandLineThreadPriorityListIndex = 3;
   s.txtCommandLineWaitTimeInSeconds = "30";
-  s.SetSpecialProcessDetails("sSP_Details_SP_TRANSFORM_RESIZE", "\"quoted\"^1");
+  s.SetProcessDetails("sSP_Details_SP_TRANSFORM_RESIZE", "\"quoted\"^1");
   s.sImageConversionOptions = "1^2^^^^^^^^^";
   s.cbFileTypeTargetListIndex = 7;
   s.cbFileTypeOriginalListIndex = 3;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// braxel_collect_texts: lists the texts the program shows translated, from its sources.
+// braxel_collect_texts: lists the texts the program shows translated, from its sources and the
+// special-process catalogue.
 //
 //   braxel_collect_texts SOURCE_FOLDER
 //       prints every text as a language-file line ("text"), grouped by source file
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/program_texts.h"
 #include "i18n/language_file.h"
-#include "i18n/text_collector.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SOURCE_FOLDER [--missing LANGUAGE_FILE...]\n", argv[0]);
     return 2;
   }
-  const std::vector<SourceText> texts = CollectTranslatableTexts(argv[1]);
+  const std::vector<SourceText> texts = ProgramTranslatableTexts(argv[1]);
   if (argc == 2) {
     std::string file;
     for (const SourceText& text : texts) {

@@ -1,62 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The collector of translatable texts, and the shipped language files checked against the
-// texts of the program's sources.
+// The shipped language files checked against every text the program shows translated.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
+#include "app/tools/program_texts.h"
 #include "engine/translate.h"
 #include "i18n/language_file.h"
-#include "i18n/text_collector.h"
 #include "platform/files.h"
 
 namespace braxel {
 namespace {
 
-std::vector<std::string> Texts(std::string_view source) {
-  std::vector<std::string> texts;
-  for (const SourceText& text : CollectTextsFromSource(source, "x.cpp")) texts.push_back(text.text);
-  return texts;
-}
-
-TEST(TextCollector, FindsTheTextsOfTranslatingCalls) {
-  const char* source = R"cpp(
-#include "engine/translate.h"  // Translate("not this")
-    // Translate("nor this")
-    /* Translate("nor this") */
-    void F(Item& item, int n) {
-      Show(Translate("Conversion Successful"));
-      Show(Translate("Time to complete job: ") + Format(n));
-      Show(T("Output Folder") + ": " + path);
-      SetError(item, -100, "Output folder does not exist");
-      constexpr const char* kName = TranslatableText("Windows Bitmap");
-      Show(
-          Translate("Line one "
-                    "and two"));
-      Show(Translate(std::string("built") + x));
-      Show(Translate(ok ? "Yes" : "No"));
-      Show(Translate("Tab\there \"quoted\" \u00e4"));
-      Show(Translate(R"(raw "text")"));
-      Show(Translate("   "));
-      char c = '"';
-      int big = 1'000;
-      Show(Untranslated("plain"), Translate("Spaced call"));
-    }
-  )cpp";
-  EXPECT_EQ(Texts(source),
-            (std::vector<std::string>{
-                "Conversion Successful", "Time to complete job: ", "Output Folder",
-                "Output folder does not exist", "Windows Bitmap", "Line one and two", "Yes", "No",
-                "Tab\there \"quoted\" ä", "raw \"text\"", "Spaced call"}));
-}
-
 std::vector<SourceText> ProgramTexts() {
-  static const std::vector<SourceText> texts = CollectTranslatableTexts(BRAXEL_SOURCE_DIR);
+  static const std::vector<SourceText> texts = ProgramTranslatableTexts(BRAXEL_SOURCE_DIR);
   return texts;
 }
 
-TEST(TextCollector, ProgramTextsFitTheLanguageFileFormat) {
+TEST(ProgramTexts, FitTheLanguageFileFormat) {
   const auto texts = ProgramTexts();
   std::set<std::string> all;
   for (const SourceText& text : texts) {
@@ -64,11 +26,14 @@ TEST(TextCollector, ProgramTextsFitTheLanguageFileFormat) {
     EXPECT_EQ(text.text.find_first_of("\r\n"), std::string::npos) << text.file << ":" << text.line;
     EXPECT_EQ(text.text.find("\",\""), std::string::npos) << text.file << ":" << text.line;
   }
-  // Texts of the command-line report, the item checks, the format lists and the job commands.
+  // Texts of the command-line report, the item checks, the format lists, the job commands, the
+  // special processes and their catalogue.
   for (const char* known :
        {"Conversion Successful", "Time to complete job: ", "Job # ", "Output Folder",
         "Windows Bitmap", "Output folder is not writeable.", "Braxel (*.BXJ)|*.BXJ",
-        "Unsupported source image file format. Unable to load image."})
+        "Unsupported source image file format. Unable to load image.",
+                            "Parameter out of range", "High Priority", "Transform: Resize Image",
+                            "(pixels) Width of image", "I NEED SOMETHING NOT LISTED!!!!!!!"})
     EXPECT_TRUE(all.contains(known)) << known;
 }
 
