@@ -13,31 +13,16 @@
 #include "engine/process_state.h"
 #include "engine/translate.h"
 #include "platform/text.h"
+#include "support/recording_prompter.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
 namespace {
 
 using test::ReadWholeFile;
+using test::RecordingPrompter;
 using test::TempDir;
 
-class RecordingPrompter : public Prompter {
- public:
-  void Information(const std::string& title, const std::string& text) override {
-    shown.push_back(title + "|" + text);
-  }
-  void Warning(const std::string& title, const std::string& text) override {
-    shown.push_back(title + "|" + text);
-  }
-  PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::kNo; }
-  PromptAnswer YesNoCancel(const std::string&, const std::string&) override {
-    return PromptAnswer::kCancel;
-  }
-  PromptAnswer OkCancel(const std::string&, const std::string&) override {
-    return PromptAnswer::kCancel;
-  }
-  std::vector<std::string> shown;
-};
 
 class ScriptedDialog : public LanguageDialog {
  public:

@@ -5,26 +5,15 @@
 
 #include <vector>
 
+#include "support/recording_prompter.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
 namespace {
 
+using test::RecordingPrompter;
 using test::TempDir;
 
-class RecordingPrompter : public Prompter {
- public:
-  void Information(const std::string&, const std::string& text) override { shown.push_back(text); }
-  void Warning(const std::string&, const std::string& text) override { shown.push_back(text); }
-  PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::kNo; }
-  PromptAnswer YesNoCancel(const std::string&, const std::string&) override {
-    return PromptAnswer::kCancel;
-  }
-  PromptAnswer OkCancel(const std::string&, const std::string&) override {
-    return PromptAnswer::kCancel;
-  }
-  std::vector<std::string> shown;
-};
 
 class OptionsTest : public ::testing::Test {
  protected:
@@ -110,7 +99,7 @@ TEST_F(OptionsTest, ApplyRefusals) {
   options.controls.txtLogFile = dir.Sub("missing.log");
   EXPECT_EQ(options.Apply(session, autoLoad, prompter), OptionsModel::Focus::kLogFile);
   ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0], "'Log File' does not exist.");
+  EXPECT_EQ(prompter.shown[0], "|'Log File' does not exist.");
 
   options.controls.txtLogFile.clear();
   options.controls.cbSkipProcessedFiles = true;
@@ -120,7 +109,7 @@ TEST_F(OptionsTest, ApplyRefusals) {
   options.controls.txtMoveToFolder = dir.Sub("nowhere");
   EXPECT_EQ(options.Apply(session, autoLoad, prompter), OptionsModel::Focus::kMoveFolder);
   ASSERT_EQ(prompter.shown.size(), 2u);
-  EXPECT_EQ(prompter.shown[1], dir.Sub("nowhere") + "\n\ndoes not exist.");
+  EXPECT_EQ(prompter.shown[1], "|" + dir.Sub("nowhere") + "\n\ndoes not exist.");
   // The skip and time-stamp options are already written; the rest is not.
   EXPECT_TRUE(session.bSkipProcessedFiles);
   EXPECT_TRUE(session.bRetainInputFileTimeStamp);
