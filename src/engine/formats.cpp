@@ -10,14 +10,14 @@ namespace {
 
 // The names are shown translated in the format lists.
 constexpr ImageFormat kFormats[] = {
-    {1, TranslatableText("JPEG"), " (*.JPG)", "jpg", {"jpg", "jpeg"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
-    {2, TranslatableText("Windows Bitmap"), " (*.bmp)", "bmp", {"bmp", ""}, true,
+    {1, TranslatableText("JPEG"), " (*.JPG)", "jpg", {"jpg", "jpeg", "jpe", "jfif"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
+    {2, TranslatableText("Windows Bitmap"), " (*.bmp)", "bmp", {"bmp", "dib"}, true,
      "Windows Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"},
     {3, TranslatableText("Tagged Image File Format"), " (*.tif)", "tif", {"tif", "tiff"}, true,
      "Tagged Image File Format (*.tif, *.tiff)|*.tif;*.tiff|All files (*.*)|*.*"},
     {4, TranslatableText("GIF"), " (*.gif)", "gif", {"gif", ""}, true, "Graphic Image Format (*.gif)|*.gif|All files (*.*)|*.*"},
     {5, TranslatableText("EMF"), " (*.emf)", "emf", {"emf", ""}, true, "EMF (*.emf)|*.emf|All files (*.*)|*.*"},
-    {6, TranslatableText("J2K"), " (*.j2k)", "j2k", {"j2k", ""}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
+    {6, TranslatableText("J2K"), " (*.j2k)", "j2k", {"j2k", "jp2", "jpc", "j2c"}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
     {7, TranslatableText("PCX bitmap format"), " (*.pcx)", "pcx", {"pcx", ""}, true, "PCX Bitmap (*.pcx)|*.pcx|All files (*.*)|*.*"},
     {8, TranslatableText("Portable Network Graphics"), " (*.png)", "png", {"png", ""}, true,
      "Portable Network Graphics (*.png)|*.png|All files (*.*)|*.*"},

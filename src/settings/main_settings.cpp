@@ -16,6 +16,7 @@ std::string ToDoWidthKey(int column) { return "fgToDo.ColWidth(" + std::to_strin
 void ApplyRunOptions(const RunOptions& options, Session& session) {
   session.bDeleteOriginalFileAfterProcessing = options.bDeleteOriginalFileAfterProcessing;
   session.bTryAutodetectIfFailed = options.bTryAutodetectIfFailed;
+  session.bAutoRotateByExif = options.bAutoRotateByExif;
   session.sLogFile = options.sLogFile;
   session.bSkipProcessedFiles = options.bSkipProcessedFiles;
   session.bRetainInputFileTimeStamp = options.bRetainInputFileTimeStamp;
@@ -27,6 +28,7 @@ RunOptions RunOptionsOf(const Session& session) {
   RunOptions options;
   options.bDeleteOriginalFileAfterProcessing = session.bDeleteOriginalFileAfterProcessing;
   options.bTryAutodetectIfFailed = session.bTryAutodetectIfFailed;
+  options.bAutoRotateByExif = session.bAutoRotateByExif;
   options.sLogFile = session.sLogFile;
   options.bSkipProcessedFiles = session.bSkipProcessedFiles;
   options.bRetainInputFileTimeStamp = session.bRetainInputFileTimeStamp;
@@ -75,6 +77,7 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
   s.run.bDeleteOriginalFileAfterProcessing =
       flag("bDeleteOriginalFileAfterProcessing", run.bDeleteOriginalFileAfterProcessing);
   s.run.bTryAutodetectIfFailed = flag("bTryAutodetectIfFailed", run.bTryAutodetectIfFailed);
+  s.run.bAutoRotateByExif = flag("bAutoRotateByExif", run.bAutoRotateByExif);
   s.run.sLogFile = text("sLogFile", run.sLogFile);
   s.run.bSkipProcessedFiles = flag("bSkipProcessedFiles", run.bSkipProcessedFiles);
   s.run.bRetainInputFileTimeStamp =
@@ -143,6 +146,7 @@ ProfilePairs MainSectionValues(const MainWindowSettings& s) {
        s.bWarnedAboutChangingOptionsFromShellExtender);
   flag("bAutoLoadImages", s.bAutoLoadImages);
   flag("bTryAutodetectIfFailed", s.run.bTryAutodetectIfFailed);
+  flag("bAutoRotateByExif", s.run.bAutoRotateByExif);
   flag("bDeleteOriginalFileAfterProcessing", s.run.bDeleteOriginalFileAfterProcessing);
   v.emplace_back("sLogFile", s.run.sLogFile);
   flag("bSkipProcessedFiles", s.run.bSkipProcessedFiles);

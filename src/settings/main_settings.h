@@ -29,6 +29,8 @@ inline constexpr char kSchedulerSection[] = "frmScheduler";
 struct RunOptions {
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = true;
+  // Photos are turned upright by the orientation they declare when loaded.
+  bool bAutoRotateByExif = true;
   std::string sLogFile;
   bool bSkipProcessedFiles = false;
   bool bRetainInputFileTimeStamp = false;

@@ -51,7 +51,7 @@ TEST_F(MainSettingsTest, EveryValueRoundTrips) {
   s.bWarnedAboutPrivacyMode = s.bEnablePrivacyMode =
       s.bWarnedAboutChangingOptionsFromShellExtender = true;
   s.bAutoLoadImages = false;
-  s.run = {true, false, "/logs/run log.txt", true, true, true, " /moved/ with blanks "};
+  s.run = {true, false, false, "/logs/run log.txt", true, true, true, " /moved/ with blanks "};
   s.bDontShowFileMismatchAgain = true;
   s.logColWidths = {1, 2, 3, 4, 5};
   s.toDoColWidths = {6, 7, 8, 9, 0};
