@@ -4,7 +4,7 @@
 namespace braxel {
 namespace {
 
-constexpr HistoryListSpec kSpecs[kHistoryListCount] = {
+constexpr HistoryListDescriptor kDescriptors[kHistoryListCount] = {
     {HistoryId::mruSource, "mruSource", 6, "cbOriginalFile"},
     {HistoryId::mruTarget, "mruTarget", 6, "cbTargetFile"},
     {HistoryId::mruSourceSpecialized, "mruSourceSpecialized", 6, "cbOriginalFileSpecialized"},
@@ -31,7 +31,7 @@ constexpr HistoryId kMainSaveOrder[] = {HistoryId::mruSource,
 
 }  // namespace
 
-const HistoryListSpec& HistorySpec(HistoryId id) { return kSpecs[static_cast<size_t>(id)]; }
+const HistoryListDescriptor& HistoryDescriptor(HistoryId id) { return kDescriptors[static_cast<size_t>(id)]; }
 
 void HistoryLists::CreateMainLists(const std::string& iniFile, bool privacy) {
   iniFile_ = iniFile;
@@ -40,7 +40,7 @@ void HistoryLists::CreateMainLists(const std::string& iniFile, bool privacy) {
     clsMRU& list = (*this)[id];
     list = clsMRU();
     list.mbClearHistory(privacy);
-    list.Setup(HistorySpec(id).maxItems, iniFile, HistorySpec(id).name);
+    list.Setup(HistoryDescriptor(id).maxItems, iniFile, HistoryDescriptor(id).name);
   }
 }
 
@@ -49,15 +49,15 @@ clsMRU& HistoryLists::CreateScheduleList(const std::string& iniFile) {
   clsMRU& list = (*this)[HistoryId::mruScheduleSource];
   list = clsMRU();
   list.mbClearHistory(privacy_);
-  list.Setup(HistorySpec(HistoryId::mruScheduleSource).maxItems, iniFile,
-             HistorySpec(HistoryId::mruScheduleSource).name);
+  list.Setup(HistoryDescriptor(HistoryId::mruScheduleSource).maxItems, iniFile,
+             HistoryDescriptor(HistoryId::mruScheduleSource).name);
   return list;
 }
 
 void HistoryLists::SetEnablePrivacyMode(bool enable) {
   privacy_ = enable;
-  for (const HistoryListSpec& spec : kSpecs) {
-    clsMRU& list = (*this)[spec.id];
+  for (const HistoryListDescriptor& descriptor : kDescriptors) {
+    clsMRU& list = (*this)[descriptor.id];
     // A list that was never created (the scheduler's before its window loads) stays so.
     if (!list.Exists()) {
       list.mbClearHistory(enable);
@@ -70,7 +70,7 @@ void HistoryLists::SetEnablePrivacyMode(bool enable) {
     } else {
       const std::string file = list.sSaveToFile();
       list = clsMRU();
-      list.Setup(spec.maxItems, file, spec.name);
+      list.Setup(descriptor.maxItems, file, descriptor.name);
     }
     list.mbClearHistory(enable);
   }

@@ -28,13 +28,13 @@ enum class HistoryId {
 };
 inline constexpr size_t kHistoryListCount = 8;
 
-struct HistoryListSpec {
+struct HistoryListDescriptor {
   HistoryId id;
   const char* name;  // the section and key prefix
   int32_t maxItems;
   const char* control;  // the combo box (or menu array) that shows it
 };
-const HistoryListSpec& HistorySpec(HistoryId id);
+const HistoryListDescriptor& HistoryDescriptor(HistoryId id);
 
 class HistoryLists {
  public:
