@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/run_switches.h"
 
+#include "engine/session.h"
 #include "platform/text.h"
 
 namespace braxel {
@@ -8,7 +9,6 @@ namespace {
 
 // More shares than this would leave most of them empty.
 constexpr int32_t kMaxShards = 1000000;
-constexpr int32_t kMaxThreads = 4096;
 
 }  // namespace
 
@@ -45,9 +45,9 @@ RunSwitches TakeRunSwitches(const std::vector<std::string>& arguments) {
     }
     if (name == "--threads") {
       const auto threads = ParseInt32(*value);
-      if (!threads || *threads < 0 || *threads > kMaxThreads) {
+      if (!threads || *threads < 0 || *threads > kMaxWorkerThreads) {
         switches.error = "--threads needs a number of workers from 0 (every processor) to " +
-                         std::to_string(kMaxThreads) + ", not \"" + *value + "\"";
+                         std::to_string(kMaxWorkerThreads) + ", not \"" + *value + "\"";
         return switches;
       }
       switches.threads = *threads;

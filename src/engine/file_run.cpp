@@ -26,8 +26,6 @@ namespace {
 constexpr size_t kFilesInFlightPerWorker = 2;
 // While waiting for a worker, the session's pending events run at least this often.
 constexpr std::chrono::milliseconds kEventInterval{10};
-// More workers than this would only add threads waiting on the same disk.
-constexpr int kMaxWorkers = 256;
 
 // The places one file touches, as keys compared between files in flight. "=" + path: the
 // input, the output and the place the input is moved to (letter case ignored, as two names
@@ -263,7 +261,7 @@ WorkerPool& SessionPool(Session& session, int workers) {
 
 int WorkerCountFor(int32_t requested, size_t files) {
   const int wanted = requested > 0 ? requested : UsableProcessorCount();
-  const size_t capped = std::min<size_t>(static_cast<size_t>(std::clamp(wanted, 1, kMaxWorkers)), files);
+  const size_t capped = std::min<size_t>(static_cast<size_t>(std::clamp(wanted, 1, kMaxWorkerThreads)), files);
   return static_cast<int>(std::max<size_t>(capped, 1));
 }
 
@@ -278,7 +276,7 @@ void RunItemFiles(Session& session, const std::vector<std::string>& files, Outpu
   const int32_t left = count >= start ? count - start + 1 : 0;
   // The pool has the run's full number of workers, so that items with few files do not make it
   // start again for the next ones; an item with one file left uses none.
-  const int workers = WorkerCountFor(session.lWorkerThreads, static_cast<size_t>(kMaxWorkers));
+  const int workers = WorkerCountFor(session.lWorkerThreads, static_cast<size_t>(kMaxWorkerThreads));
   WorkerPool* pool = !inOrderOnly && workers > 1 && left > 1 ? &SessionPool(session, workers) : nullptr;
 
   FileRun run(session, options, steps, count, pool);

@@ -19,6 +19,9 @@ namespace braxel {
 
 class WorkerPool;
 
+// The most workers a run starts; more would only wait on the same disks.
+inline constexpr int32_t kMaxWorkerThreads = 256;
+
 // Status-bar panels the run writes (by number).
 namespace panel {
 inline constexpr int kRow = 3, kProgress = 6, kCurrentFile = 8, kElapsed = 11, kLoading = 2;
