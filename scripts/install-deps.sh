@@ -16,6 +16,7 @@ packages=(
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
+  parallel
   webp libavif-bin libheif-examples libjxl-tools
   xvfb xauth
 )

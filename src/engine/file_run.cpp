@@ -159,13 +159,12 @@ class FileRun {
       if (!skipped) Convert(*entry);
       CommitHead();
     } else if (!skipped) {
-      pool_->Submit([this, entry] {
+      // The task holds the signal it gives: the run may end as soon as it sees the file done.
+      pool_->Submit([this, entry, signal = signal_] {
         Convert(*entry);
-        {
-          std::lock_guard lock(mutex_);
-          entry->done = true;
-        }
-        finished_.notify_all();
+        std::lock_guard lock(signal->mutex);
+        entry->done = true;
+        signal->finished.notify_all();
       });
     }
     return true;
@@ -198,7 +197,7 @@ class FileRun {
   }
 
   bool HeadDone() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(signal_->mutex);
     return inFlight_.front()->done;
   }
 
@@ -207,15 +206,15 @@ class FileRun {
   void CommitHead() {
     const std::shared_ptr<FileInFlight> entry = inFlight_.front();
     if (pool_) {
-      std::unique_lock lock(mutex_);
+      std::unique_lock lock(signal_->mutex);
       while (!entry->done) {
         if (session_.doEvents) {
           lock.unlock();
           session_.DoEvents();
           lock.lock();
-          if (!entry->done) finished_.wait_for(lock, kEventInterval);
+          if (!entry->done) signal_->finished.wait_for(lock, kEventInterval);
         } else {
-          finished_.wait(lock);
+          signal_->finished.wait(lock);
         }
       }
     }
@@ -239,8 +238,12 @@ class FileRun {
   const FileRunSteps& steps_;
   const int32_t count_;
   WorkerPool* pool_;
-  std::mutex mutex_;
-  std::condition_variable finished_;
+  // Files in flight are marked done under this mutex, which the condition signals.
+  struct Signal {
+    std::mutex mutex;
+    std::condition_variable finished;
+  };
+  std::shared_ptr<Signal> signal_ = std::make_shared<Signal>();
   std::deque<std::shared_ptr<FileInFlight>> inFlight_;
   PlacesInFlight places_;
   int32_t committed_ = 0;
