@@ -3,6 +3,7 @@
 #include "engine/conversion.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "engine/alternate.h"
@@ -17,6 +18,7 @@
 #include "engine/shard.h"
 #include "engine/special_process_hook.h"
 #include "engine/translate.h"
+#include "engine/worker_pool.h"
 #include "imaging/alternate/alternate_image.h"
 #include "platform/clock.h"
 #include "platform/folder_helpers.h"
@@ -165,10 +167,48 @@ PathOutcome WriteTiffFromOtherFormat(clsConversionOptions& item, ImageFile& file
                      false};
 }
 
+// What converting one page of a split did, for replaying it on the item in page order.
+struct PageStep {
+  enum class Kind { kNotLoaded, kNotProcessed, kNotSaved, kSaved } kind = Kind::kNotLoaded;
+  int32_t lErr = 0;
+  std::string sErr;
+  std::unique_ptr<ImageFile> file;  // the helper's, for the outcome of its save
+  bool saveTried = false;           // SaveImageAs ran (the output format has a code)
+};
+
+// Converts `page` of the item's input to `pageTarget` on any thread, with a copy of the item and
+// an ImageFile set up like `settings`, into `step`.
+void ConvertPage(const clsConversionOptions& item, const ImageFile& settings, int32_t page,
+                 const std::string& pageTarget, PageStep& step) {
+  clsConversionOptions record = item;
+  record.lErr = 0;
+  record.sErr.clear();
+  record.sTargetFile = pageTarget;
+  step.file = std::make_unique<ImageFile>(settings.limits());
+  step.file->CopySettingsFrom(settings);
+  Image image;
+  if (!LoadPage(*step.file, record.sOriginalFile, page, image)) {
+    step.kind = PageStep::Kind::kNotLoaded;
+    return;
+  }
+  if (!Process(record, image)) {
+    step.kind = PageStep::Kind::kNotProcessed;
+  } else {
+    step.saveTried = record.lTargetFileType >= 1 && record.lTargetFileType <= 11;
+    step.kind = SaveImageByFormat(record, *step.file, record.lTargetFileType, pageTarget, image)
+                    ? PageStep::Kind::kSaved
+                    : PageStep::Kind::kNotSaved;
+  }
+  step.lErr = record.lErr;
+  step.sErr = record.sErr;
+}
+
 // Path C: the selected pages of a TIFF input, each saved on its own (suffixed names for more
-// than one page).
+// than one page). With page workers the pages are converted side by side, and their results are
+// then applied to the item in page order as the loop of one page after another applies them.
 PathOutcome SplitTiffPages(clsConversionOptions& item, ImageFile& file,
-                           const ConversionOptions& options, const std::string& target) {
+                           const ConversionOptions& options, const std::string& target,
+                           WorkerPool* pageWorkers) {
   file.SetMultiPageMode(false);
   const std::string range = Trim(options.sPageRange);
   const std::vector<int32_t> pages = range.empty() || range.find('*') != std::string::npos
@@ -178,13 +218,44 @@ PathOutcome SplitTiffPages(clsConversionOptions& item, ImageFile& file,
   const std::string folder = GetFolderPart(target);
   const std::string base = BaseNameOf(target);
   const std::string extension = GetExtension(FileNameOf(target));
+  const auto pageTarget = [&](size_t i) {
+    if (!suffixed) return item.sTargetFile;
+    std::string name = folder + base + "-" + std::to_string(pages[i]);
+    if (!extension.empty()) name += "." + extension;
+    return name;
+  };
   PathOutcome outcome;
+  if (pageWorkers && suffixed) {
+    std::vector<PageStep> steps(pages.size());
+    std::vector<std::string> targets;
+    for (size_t i = 0; i < pages.size(); ++i) targets.push_back(pageTarget(i));
+    ShareWork(pageWorkers, static_cast<int>(pages.size()), [&](int i) {
+      const auto at = static_cast<size_t>(i);
+      ConvertPage(item, file, pages[at], targets[at], steps[at]);
+    });
+    const ImageFile* lastSave = nullptr;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      item.sTargetFile = targets[i];
+      const PageStep& step = steps[i];
+      if (step.kind == PageStep::Kind::kNotLoaded) {
+        SetFrameError(item, i);
+        continue;
+      }
+      // A failed process reports itself only when no other error is pending; a save's result
+      // always replaces the item's.
+      if (step.kind != PageStep::Kind::kNotProcessed || item.lErr == 0) {
+        item.lErr = step.lErr;
+        item.sErr = step.sErr;
+      }
+      outcome.lastOk = step.kind == PageStep::Kind::kSaved;
+      if (step.saveTried) lastSave = step.file.get();
+    }
+    if (lastSave) file.TakeOutcomeOf(*lastSave);
+    return outcome;
+  }
   Image image;
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (suffixed) {
-      item.sTargetFile = folder + base + "-" + std::to_string(pages[i]);
-      if (!extension.empty()) item.sTargetFile += "." + extension;
-    }
+    item.sTargetFile = pageTarget(i);
     if (LoadPage(file, item.sOriginalFile, pages[i], image)) {
       outcome.lastOk = Process(item, image) &&
                        SaveImageByFormat(item, file, item.lTargetFileType, item.sTargetFile, image);
@@ -263,7 +334,7 @@ bool SaveImageByFormat(clsConversionOptions& item, ImageFile& file, int32_t form
 }
 
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file,
-                                     bool tryAutodetectIfFailed) {
+                                     bool tryAutodetectIfFailed, WorkerPool* pageWorkers) {
   item.lErr = 0;
   item.sErr.clear();
   EnsureOutputFolder(item);
@@ -313,7 +384,7 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
     if (!inTiff) {
       outcome = WriteTiffFromOtherFormat(item, file, options.bTiffAppend);
     } else if (!(outTiff && options.bTiffAppend)) {
-      outcome = SplitTiffPages(item, file, options, target);
+      outcome = SplitTiffPages(item, file, options, target, pageWorkers);
     } else {
       outcome = AppendTiffPages(item, file, options);
     }
@@ -386,7 +457,8 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
                                  FileExists(target);
   ImageFile file;
   ApplyRunOptions(file, options);
-  int32_t result = PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed);
+  int32_t result =
+      PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed, options.pageWorkers);
   bool complete = true;
   // The alternate library would meet the same full disk or closed folder: a refused write is
   // reported with its reason instead of being tried again.
@@ -501,7 +573,9 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
     fileOptions.bDeleteOriginalFileAfterProcessing = false;
   int32_t itemResult = 0;
   FileRunSteps steps;
-  steps.convert = [fileOptions](clsConversionOptions& record) { return ConvertOneFile(record, fileOptions); };
+  steps.convert = [](clsConversionOptions& record, const ConversionRunOptions& runOptions) {
+    return ConvertOneFile(record, runOptions);
+  };
   steps.commit = [&](clsConversionOptions& record, int32_t result) {
     if (ShouldLog(session, record, result)) {
       LogConversionError(session, jobNumber, record);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/conversion_options.h"
+#include "engine/formats.h"
 #include "engine/translate.h"
 #include "engine/worker_pool.h"
 #include "platform/files.h"
@@ -59,7 +60,7 @@ PlaceKeys PlacesOf(const clsConversionOptions& record, const ConversionRunOption
   AddPath(place, record.sTargetFile);
   if (options.bMoveOriginalFileAfterProcessing && !options.sMoveFileToFolder.empty())
     AddPath(place, options.sMoveFileToFolder + record.sSubFolder + FileNameOf(record.sOriginalFile));
-  const bool tiffIn = record.lOriginalFileType == kTiffFormatCode;
+  const bool tiffIn = HasSelectablePages(record.lOriginalFileType);  // split into page files
   const bool tiffAppend = record.lTargetFileType == kTiffFormatCode &&
                           ParseConversionOptions(record.sExtraParams).bTiffAppend;
   if (tiffIn && !tiffAppend) {
@@ -180,7 +181,7 @@ class FileRun {
  private:
   void Convert(FileInFlight& entry) {
     try {
-      entry.result = steps_.convert(entry.record);
+      entry.result = steps_.convert(entry.record, options_);
     } catch (...) {
       // Out of memory, most likely: this file fails, the others go on.
       entry.record.lErr = kConvErrConvert;
@@ -282,7 +283,9 @@ void RunItemFiles(Session& session, const std::vector<std::string>& files, Outpu
   const int workers = WorkerCountFor(session.lWorkerThreads, static_cast<size_t>(kMaxWorkerThreads));
   WorkerPool* pool = !inOrderOnly && workers > 1 && left > 1 ? &SessionPool(session, workers) : nullptr;
 
-  FileRun run(session, options, steps, count, pool);
+  ConversionRunOptions fileOptions = options;
+  fileOptions.pageWorkers = pool;
+  FileRun run(session, fileOptions, steps, count, pool);
   int32_t position = start;
   for (; position <= count; ++position)
     if (!run.Dispatch(position, naming, perFile, files[static_cast<size_t>(position - 1)])) break;

@@ -31,10 +31,11 @@ namespace braxel {
 int WorkerCountFor(int32_t requested, size_t files);
 
 struct FileRunSteps {
-  // Converts one file (the record named by ApplyOutputName) and returns its result. Runs on a
-  // worker thread when the run has several workers: it reads only the record and what it
-  // captured by value, never the session.
-  std::function<int32_t(clsConversionOptions& record)> convert;
+  // Converts one file (the record named by ApplyOutputName) with the run's options and returns
+  // its result. Runs on a worker thread when the run has several workers: it reads only its
+  // arguments and what it captured by value, never the session. The options name the run's
+  // workers as page workers, for the pages of a split input.
+  std::function<int32_t(clsConversionOptions& record, const ConversionRunOptions& options)> convert;
   // Takes one file's outcome on the calling thread, in file order (a skipped file with result
   // 0): logs it and keeps the item's result. False stops the run: no further file starts, the
   // files already started finish and are committed.

@@ -23,9 +23,9 @@ class WorkerPool {
 
   int size() const { return static_cast<int>(threads_.size()); }
 
-  // Queues `task`; the first idle worker runs it. A task must not throw: whatever it needs to
-  // report it stores itself.
-  void Submit(std::function<void()> task);
+  // Queues `task` (before every queued task with `first`); the first idle worker runs it. A
+  // task must not throw: whatever it needs to report it stores itself.
+  void Submit(std::function<void()> task, bool first = false);
 
  private:
   void Work();
@@ -36,5 +36,12 @@ class WorkerPool {
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
+
+// Runs body(0) ... body(count - 1) on the calling thread, helped by idle workers of `pool`
+// (none when it is null), and returns when every index has run. The caller takes part and only
+// waits for indices a running helper has taken, so a worker of `pool` may call it without
+// waiting for itself; helpers that start after the last index was taken do nothing. `body`
+// must not throw.
+void ShareWork(WorkerPool* pool, int count, const std::function<void(int)>& body);
 
 }  // namespace braxel

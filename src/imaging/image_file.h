@@ -57,6 +57,21 @@ class ImageFile {
   void SetAutoRotateByExif(bool on) { autoRotateByExif_ = on; }
   bool AutoRotateByExif() const { return autoRotateByExif_; }
 
+  // Gives this object the save and load settings of `other` (quality, compression, tags, durable
+  // writes, orientation), so that a helper converting some pages of a file writes what `other`
+  // would. Multi-page state and outcomes are not copied.
+  void CopySettingsFrom(const ImageFile& other) {
+    options_ = other.options_;
+    durable_ = other.durable_;
+    autoRotateByExif_ = other.autoRotateByExif_;
+  }
+  // Takes the outcome of `other`'s last operations (lastError, lastOsError) as if this object
+  // had done them.
+  void TakeOutcomeOf(const ImageFile& other) {
+    lastError_ = other.lastError_;
+    lastOsError_ = other.lastOsError_;
+  }
+
   const std::string& lastError() const { return lastError_; }
   // The operating system's error number when the last save or page operation failed because a
   // write was refused (no space, no permission...); 0 otherwise.

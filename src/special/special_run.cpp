@@ -41,7 +41,8 @@ int32_t ProcessImageFile(clsConversionOptions& record, const ConversionRunOption
   if (options.bRetainInputFileTimeStamp) inputTimes = ReadFileTimeStamps(record.sOriginalFile);
   imaging::ImageFile file;
   ApplyRunOptions(file, options);
-  const int32_t result = PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed);
+  const int32_t result =
+      PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed, options.pageWorkers);
   if (result == 0) PostProcessConvertedFile(record, options, inputTimes, /*mayRemoveInput=*/true,
                                             /*deleteBeforeMove=*/true);
   return result;
@@ -131,7 +132,9 @@ int32_t PerformBlockSpecialized(Session& session, int jobNumber, clsConversionOp
   int32_t result = 0;
   FileRunSteps steps;
   // Identifiers 1 and 100 have no file list, so every file here is an image process.
-  steps.convert = [options](clsConversionOptions& record) { return RunImageProcessOnFile(record, options); };
+  steps.convert = [](clsConversionOptions& record, const ConversionRunOptions& runOptions) {
+    return RunImageProcessOnFile(record, runOptions);
+  };
   steps.commit = [&](clsConversionOptions& record, int32_t fileResult) {
     if (record.lErr != 0) {
       item.sErr = record.sErr;

@@ -17,6 +17,7 @@
 #include "engine/logging.h"
 #include "engine/run_snapshot.h"
 #include "engine/shard.h"
+#include "engine/worker_pool.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
@@ -127,6 +128,8 @@ const ParallelCase kParallelCases[] = {
      [](Session& s, const std::string& root) { s.sLogFile = root + "/run.log"; }, false},
     {"SplitPagesNamedLikeOtherOutputs", TiffsAndPageNames, "in/*.tif", kTiff, "out/*.png", kPng,
      TiffOptions("*", false), false, [](Session&, const std::string&) {}, false},
+    {"SplitPagesSomeMissing", TiffsAndPageNames, "in/*.tif", kTiff, "out/*.png", kPng, TiffOptions("3,1-5", false),
+     false, [](Session& s, const std::string& root) { s.sLogFile = root + "/run.log"; }, false},
     {"ManyInputsAppendedToOneTiff", TiffsToAppend, "in/*.tif", kTiff, "out/all.tif", kTiff,
      TiffOptions("*", true), false, [](Session& s, const std::string&) { s.bDeleteOriginalFileAfterProcessing = true; },
      false},
@@ -198,6 +201,41 @@ TEST(ParallelRunFixtures, ShowTheirFaults) {
   EXPECT_EQ(PageWidths(dir.Sub("b/out/t0-2.png")), std::vector<uint32_t>{11});
 }
 
+// The pages of one split input on workers: the item and the files are those of converting the
+// pages one after another, whatever pages fail.
+TEST(SplitPages, OnWorkersGiveThePagesOneAfterAnother) {
+  const struct {
+    const char* range;
+    int outCode;
+  } cases[] = {{"*", kPng}, {"1-5", kPng}, {"4,2,9,1", kBmp}, {"7,8", kPng}, {"2-3", 12}};
+  WorkerPool pool(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " as " + std::to_string(c.outCode));
+    TempDir dir;
+    std::string results[2];
+    clsConversionOptions items[2];
+    for (int k = 0; k < 2; ++k) {
+      const std::string root = dir.Sub(k ? "workers" : "one");
+      const std::string in = WriteTiffPages(root + "/in.tif", {11, 12, 13, 14});
+      items[k].sOriginalFile = in;
+      items[k].lOriginalFileType = kTiff;
+      items[k].sTargetFile = root + "/out/p.png";
+      items[k].lTargetFileType = c.outCode;
+      items[k].sExtraParams = TiffOptions(c.range, false);
+      imaging::ImageFile file;
+      PerformConversionItemPrimary(items[k], file, false, k ? &pool : nullptr);
+      for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) results[k] += fs::relative(e.path(), root).string() + ":" + test::ReadWholeFile(e.path()) + "\n";
+      items[k].sTargetFile = fs::relative(items[k].sTargetFile, root).string();
+      items[k].sOriginalFile.clear();
+    }
+    EXPECT_EQ(items[0].lErr, items[1].lErr);
+    EXPECT_EQ(items[0].sErr, items[1].sErr);
+    EXPECT_EQ(items[0].sTargetFile, items[1].sTargetFile);
+    EXPECT_TRUE(results[0] == results[1]);
+  }
+}
+
 // Converts `count` files named f<k> through a step that reports to the test.
 struct CountingRun {
   TempDir dir;
@@ -228,7 +266,7 @@ TEST(FileRun, KeepsFewFilesInFlightAndCommitsInOrder) {
   std::vector<std::string> committed;
   int startedBeforeFirstCommit = -1;
   FileRunSteps steps;
-  steps.convert = [&](clsConversionOptions& record) {
+  steps.convert = [&](clsConversionOptions& record, const ConversionRunOptions&) {
     ++started;
     const int now = ++running;
     for (int seen = mostRunning; now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
@@ -261,7 +299,7 @@ TEST(FileRun, PendingEventsRunWhileWorkersConvert) {
   run.session.doEvents = [&] { ++events; };
   FileRunSteps steps;
   std::atomic<bool> waited{true};
-  steps.convert = [&](clsConversionOptions&) {
+  steps.convert = [&](clsConversionOptions&, const ConversionRunOptions&) {
     // Each file is done only after the calling thread let pending events run many times.
     const int from = events;
     for (int i = 0; i < 5000 && events < from + 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -278,7 +316,7 @@ TEST(FileRun, OneFileOrOneWorkerStartsNoThreads) {
     CountingRun run(files, workers);
     const std::thread::id caller = std::this_thread::get_id();
     FileRunSteps steps;
-    steps.convert = [&](clsConversionOptions&) {
+    steps.convert = [&](clsConversionOptions&, const ConversionRunOptions&) {
       EXPECT_EQ(std::this_thread::get_id(), caller);
       return 0;
     };
@@ -293,7 +331,7 @@ TEST(FileRun, StoppingCommitLetsStartedFilesFinish) {
   std::atomic<int> converted{0};
   int commits = 0;
   FileRunSteps steps;
-  steps.convert = [&](clsConversionOptions&) {
+  steps.convert = [&](clsConversionOptions&, const ConversionRunOptions&) {
     ++converted;
     return 0;
   };
