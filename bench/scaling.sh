@@ -85,12 +85,17 @@ EOF
 }
 
 raw=$RESULTS/raw.tsv
+order=$RESULTS/order.tsv
 printf 'task\tname\tround\twall\tcpu\trc\tfiles\n' > "$raw"
+: > "$order"
 for task in $TASKS; do
   lines=()
   while IFS= read -r line; do
     name=${line%%|*}
-    [[ $name == limit || $name == braxel-* || $name =~ $ONLY ]] && lines+=("$line")
+    if [[ $name == limit || $name == braxel-* || $name =~ $ONLY ]]; then
+      lines+=("$line")
+      printf '%s\t%s\n' "$task" "$name" >> "$order"
+    fi
   done < <(commands "$task")
   for ((r = 0; r < WARM + ROUNDS; r++)); do
     for ((k = 0; k < ${#lines[@]}; k++)); do
@@ -123,8 +128,9 @@ done
       for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
-    NR == 1 { next }
-    { key = $1 SUBSEP $2; if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+    FILENAME ~ /order/ { order[++n] = $1 SUBSEP $2; next }
+    FNR == 1 { next }
+    { key = $1 SUBSEP $2
       wall[key] = wall[key] " " $4; cpu[key] = cpu[key] " " $5; files[key] = $7
       at[$1 SUBSEP $2 SUBSEP $3] = $4 }
     END {
@@ -138,5 +144,5 @@ done
         printf "| %s | %s | %.2f | %.2f | %.2f | %s | %s |\n", k[1], k[2], median(wall[order[o]]), median(cpu[order[o]]),
                median(limitRatios), scaleRatios == "" ? "" : sprintf("%.2f", median(scaleRatios)), files[order[o]]
       }
-    }' "$raw"
+    }' "$order" "$raw"
 } | tee "$RESULTS/table.md"
