@@ -2,7 +2,9 @@
 // Job list editing: rows from items, removing, moving, and rows back into control values.
 #include "job/job_list.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/formats.h"
 #include "engine/item_checks.h"
@@ -134,18 +136,15 @@ bool MoveRow(Grid& grid, RowMove move) {
     case RowMove::kLast: target = lastData; break;
   }
   if (target <= 0 || target > lastData || target == from) return false;
+  // The "#" cells stay in place: keep them, move the rows, put them back.
+  const int low = std::min(from, target), high = std::max(from, target);
+  std::vector<std::string> tasks;
+  for (int row = low; row <= high; ++row) tasks.push_back(grid.Cell(row, todo::kTask));
   GridRow lifted = std::move(grid.Row(from));
-  const std::string liftedTask = lifted.cells[todo::kTask];
   const int step = target > from ? 1 : -1;
-  for (int row = from; row != target; row += step) {
-    // Each row between takes its neighbour's cells but keeps its own "#" cell.
-    std::string task = grid.Cell(row, todo::kTask);
-    grid.Row(row) = std::move(grid.Row(row + step));
-    grid.SetCell(row, todo::kTask, std::move(task));
-  }
-  const std::string targetTask = grid.Cell(target, todo::kTask);
+  for (int row = from; row != target; row += step) grid.Row(row) = std::move(grid.Row(row + step));
   grid.Row(target) = std::move(lifted);
-  grid.SetCell(target, todo::kTask, targetTask);
+  for (int row = low; row <= high; ++row) grid.SetCell(row, todo::kTask, tasks[static_cast<size_t>(row - low)]);
   grid.currentRow = target;
   return true;
 }

@@ -43,6 +43,8 @@ double Dpi(const QWidget* widget) { return widget->logicalDpiX() > 0 ? widget->l
 
 FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), picker_(std::make_unique<DialogFilePicker>()) {
   setObjectName("frmMain");
+  // A child of the frame window, not a window of its own.
+  setWindowFlags(Qt::Widget);
   setWindowTitle(Tr("I can be run from the command line "));
 
   session_.doEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
@@ -652,6 +654,7 @@ void FrmMain::RebuildMruMenu() {
 void FrmMain::SessionChanged() {
   todoModel_->Sync();
   logModel_->Sync();
+  UpdateMenuToolbar();
   if (session_.bRunning) {
     gridEventsSuppressed_ = true;
     SelectCurrentRow();

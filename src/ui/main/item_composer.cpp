@@ -574,7 +574,9 @@ void ItemComposer::ApplySettings(const MainWindowSettings& settings) {
   special->cbCommandLineThreadPriority->setCurrentIndex(settings.cbCommandLineThreadPriorityListIndex);
   special->txtCommandLineWaitTimeInSeconds->setText(QString::fromStdString(settings.txtCommandLineWaitTimeInSeconds));
   sSP_Details.AssignSettings(settings.sSP_Details);
-  sImageConversionOptions = settings.sImageConversionOptions;
+  // Without stored options a conversion gets the default options text.
+  sImageConversionOptions = settings.sImageConversionOptions.empty() ? std::string(kDefaultConversionOptionsPrefix)
+                                                                      : settings.sImageConversionOptions;
   RefreshGUIOptions();
   cbFileTypeTarget->setCurrentIndex(settings.cbFileTypeTargetListIndex);
   cbFileTypeOriginal->setCurrentIndex(settings.cbFileTypeOriginalListIndex);
