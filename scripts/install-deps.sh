@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
   webp libavif-bin libheif-examples libjxl-tools
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 # The tests check that stored numbers mean the same under a locale whose decimal separator is ",".

@@ -16,6 +16,7 @@
 #include "platform/path.h"
 #include "ui/main/composer_rules.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/item_composer.h"
 #include "ui/main/pictures.h"
 #include "ui/main/widgets.h"
 
@@ -150,6 +151,7 @@ void FrmMainMDI::ShowMainWindow() {
       showNormal();
       break;
   }
+  main_->composer()->cbOriginalFile->setFocus();
 }
 
 FrameWindowSettings FrmMainMDI::CurrentPlacement() const {
