@@ -52,7 +52,7 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   layout->setSpacing(6);
 
   // The action.
-  frameSelectAction = MakeHeaderFrame("frameSelectAction", "  Select Action To Do", this);
+  frameSelectAction = MakeHeaderFrame("frameSelectAction", TranslatableText("  Select Action To Do"), this);
   auto* action = new QHBoxLayout;
   action->setContentsMargins(6, 0, 6, 0);
   rbActionToDo[0] = new QRadioButton(Tr("(&C)onvert Files"), frameSelectAction);
@@ -61,7 +61,7 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   rbActionToDo[1]->setObjectName("rbActionToDo(1)");
   rbActionToDo[0]->setChecked(true);
   cmdImageConversionAdvancedOptions =
-      MakeButton("cmdImageConversionAdvancedOptions", "   Options", ButtonKind::kPlain, frameSelectAction);
+      MakeButton("cmdImageConversionAdvancedOptions", TranslatableText("   Options"), ButtonKind::kPlain, frameSelectAction);
   action->addWidget(rbActionToDo[0]);
   action->addWidget(rbActionToDo[1]);
   action->addStretch(1);
@@ -70,28 +70,28 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   layout->addWidget(frameSelectAction);
 
   // The conversion input.
-  frameSelectOriginal = MakeHeaderFrame("frameSelectOriginal", "  Select Input File/Folder to Convert", this);
+  frameSelectOriginal = MakeHeaderFrame("frameSelectOriginal", TranslatableText("  Select Input File/Folder to Convert"), this);
   auto* input = new QGridLayout;
   input->setContentsMargins(6, 0, 6, 0);
-  input->addWidget(MakeLabel("Label1", "Input File(s)", frameSelectOriginal), 0, 0);
+  input->addWidget(MakeLabel("Label1", TranslatableText("Input File(s)"), frameSelectOriginal), 0, 0);
   cbOriginalFile = MakeFileBox("cbOriginalFile", frameSelectOriginal);
   input->addWidget(cbOriginalFile, 0, 1);
-  cmdLaunchOriginal = MakeButton("cmdLaunchOriginal", "", ButtonKind::kLaunch, frameSelectOriginal);
+  cmdLaunchOriginal = MakeButton("cmdLaunchOriginal", TranslatableText(""), ButtonKind::kLaunch, frameSelectOriginal);
   input->addWidget(cmdLaunchOriginal, 0, 2);
   auto* inputExample = new QLabel("(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")", frameSelectOriginal);
   inputExample->setObjectName("Label7");
   inputExample->setEnabled(false);
   input->addWidget(inputExample, 1, 1, 1, 2);
   auto* inputButtons = new QHBoxLayout;
-  cmdSelectSourceFile = MakeButton("cmdSelectSourceFile", "   File..", ButtonKind::kFile, frameSelectOriginal);
-  cmdSelectSourceFolder = MakeButton("cmdSelectSourceFolder", "      Folder..", ButtonKind::kFolder, frameSelectOriginal);
-  cbDoSubfolders = MakeCheckBox("cbDoSubfolders", "Do Subfolders", frameSelectOriginal);
+  cmdSelectSourceFile = MakeButton("cmdSelectSourceFile", TranslatableText("   File.."), ButtonKind::kFile, frameSelectOriginal);
+  cmdSelectSourceFolder = MakeButton("cmdSelectSourceFolder", TranslatableText("      Folder.."), ButtonKind::kFolder, frameSelectOriginal);
+  cbDoSubfolders = MakeCheckBox("cbDoSubfolders", TranslatableText("Do Subfolders"), frameSelectOriginal);
   inputButtons->addWidget(cmdSelectSourceFile);
   inputButtons->addWidget(cmdSelectSourceFolder);
   inputButtons->addWidget(cbDoSubfolders);
   inputButtons->addStretch(1);
   input->addLayout(inputButtons, 2, 1, 1, 2);
-  input->addWidget(MakeLabel("lblFileTypeOriginal", "Input File Format", frameSelectOriginal), 3, 0);
+  input->addWidget(MakeLabel("lblFileTypeOriginal", TranslatableText("Input File Format"), frameSelectOriginal), 3, 0);
   cbFileTypeOriginal = MakeList("cbFileTypeOriginal", frameSelectOriginal);
   input->addWidget(cbFileTypeOriginal, 3, 1, 1, 2);
   input->setColumnMinimumWidth(0, 90);
@@ -100,13 +100,13 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
 
   // The conversion output.
   frameSelectTarget =
-      MakeHeaderFrame("frameSelectTarget", "  Select Output File/Folder and Format to Convert to", this);
+      MakeHeaderFrame("frameSelectTarget", TranslatableText("  Select Output File/Folder and Format to Convert to"), this);
   auto* format = new QGridLayout;
   format->setContentsMargins(6, 0, 6, 0);
-  format->addWidget(MakeLabel("Label4", "Convert to File Format", frameSelectTarget), 0, 0);
+  format->addWidget(MakeLabel("Label4", TranslatableText("Convert to File Format"), frameSelectTarget), 0, 0);
   cbFileTypeTarget = MakeList("cbFileTypeTarget", frameSelectTarget);
   format->addWidget(cbFileTypeTarget, 0, 1);
-  cbSaveToOriginalFolder = MakeCheckBox("cbSaveToOriginalFolder", "Save to Input folder", frameSelectTarget);
+  cbSaveToOriginalFolder = MakeCheckBox("cbSaveToOriginalFolder", TranslatableText("Save to Input folder"), frameSelectTarget);
   format->addWidget(cbSaveToOriginalFolder, 1, 1);
   format->setColumnMinimumWidth(0, 90);
   static_cast<QVBoxLayout*>(frameSelectTarget->layout())->addLayout(format);
@@ -114,18 +114,18 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   frameTargetFile->setObjectName("frameTargetFile");
   auto* target = new QGridLayout(frameTargetFile);
   target->setContentsMargins(6, 0, 6, 0);
-  target->addWidget(MakeLabel("Label2", "Output File(s)", frameTargetFile), 0, 0);
+  target->addWidget(MakeLabel("Label2", TranslatableText("Output File(s)"), frameTargetFile), 0, 0);
   cbTargetFile = MakeFileBox("cbTargetFile", frameTargetFile);
   target->addWidget(cbTargetFile, 0, 1);
-  cmdLaunchTarget = MakeButton("cmdLaunchTarget", "", ButtonKind::kLaunch, frameTargetFile);
+  cmdLaunchTarget = MakeButton("cmdLaunchTarget", TranslatableText(""), ButtonKind::kLaunch, frameTargetFile);
   target->addWidget(cmdLaunchTarget, 0, 2);
   auto* outputExample = new QLabel("(i.e. \"~/Pictures/Output/*.jpg\"  or \"~/Pictures/Details.png\")", frameTargetFile);
   outputExample->setObjectName("Label20");
   outputExample->setEnabled(false);
   target->addWidget(outputExample, 1, 1, 1, 2);
   auto* targetButtons = new QHBoxLayout;
-  cmdSelectTargetFile = MakeButton("cmdSelectTargetFile", "   File..", ButtonKind::kFile, frameTargetFile);
-  cmdSelectTargetFolder = MakeButton("cmdSelectTargetFolder", "      Folder..", ButtonKind::kFolder, frameTargetFile);
+  cmdSelectTargetFile = MakeButton("cmdSelectTargetFile", TranslatableText("   File.."), ButtonKind::kFile, frameTargetFile);
+  cmdSelectTargetFolder = MakeButton("cmdSelectTargetFolder", TranslatableText("      Folder.."), ButtonKind::kFolder, frameTargetFile);
   targetButtons->addWidget(cmdSelectTargetFile);
   targetButtons->addWidget(cmdSelectTargetFolder);
   targetButtons->addStretch(1);

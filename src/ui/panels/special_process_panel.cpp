@@ -38,28 +38,28 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
 
   // The file fields of an image process.
   frameSelectFilesForSpecialProcessing =
-      MakeHeaderFrame("frameSelectFilesForSpecialProcessing", "  Select File(s)/Folder(s) To Process", this);
+      MakeHeaderFrame("frameSelectFilesForSpecialProcessing", TranslatableText("  Select File(s)/Folder(s) To Process"), this);
   auto* files = new QGridLayout;
   files->setContentsMargins(6, 0, 6, 0);
-  files->addWidget(MakeLabel("Label8", "Input File(s)", frameSelectFilesForSpecialProcessing), 0, 0);
+  files->addWidget(MakeLabel("Label8", TranslatableText("Input File(s)"), frameSelectFilesForSpecialProcessing), 0, 0);
   cbOriginalFileSpecialized = MakeFileBox("cbOriginalFileSpecialized", frameSelectFilesForSpecialProcessing);
   files->addWidget(cbOriginalFileSpecialized, 0, 1);
   cmdLaunchOriginalSpecialized =
-      MakeButton("cmdLaunchOriginalSpecialized", "", ButtonKind::kLaunch, frameSelectFilesForSpecialProcessing);
+      MakeButton("cmdLaunchOriginalSpecialized", TranslatableText(""), ButtonKind::kLaunch, frameSelectFilesForSpecialProcessing);
   files->addWidget(cmdLaunchOriginalSpecialized, 0, 2);
   auto* sourceButtons = new QHBoxLayout;
-  cmdSelectSourceFileSpecialized = MakeButton("cmdSelectSourceFileSpecialized", "   File..", ButtonKind::kFile,
+  cmdSelectSourceFileSpecialized = MakeButton("cmdSelectSourceFileSpecialized", TranslatableText("   File.."), ButtonKind::kFile,
                                               frameSelectFilesForSpecialProcessing);
-  cmdSelectSourceFolderSpecialized = MakeButton("cmdSelectSourceFolderSpecialized", "      Folder..",
+  cmdSelectSourceFolderSpecialized = MakeButton("cmdSelectSourceFolderSpecialized", TranslatableText("      Folder.."),
                                                 ButtonKind::kFolder, frameSelectFilesForSpecialProcessing);
   cbDoSubfoldersSpecialized =
-      MakeCheckBox("cbDoSubfoldersSpecialized", "Do Subfolders", frameSelectFilesForSpecialProcessing);
+      MakeCheckBox("cbDoSubfoldersSpecialized", TranslatableText("Do Subfolders"), frameSelectFilesForSpecialProcessing);
   sourceButtons->addWidget(cmdSelectSourceFileSpecialized);
   sourceButtons->addWidget(cmdSelectSourceFolderSpecialized);
   sourceButtons->addWidget(cbDoSubfoldersSpecialized);
   sourceButtons->addStretch(1);
   files->addLayout(sourceButtons, 1, 1, 1, 2);
-  files->addWidget(MakeLabel("lblFileTypeOriginalSpecialized", "Input File Format", frameSelectFilesForSpecialProcessing), 2, 0);
+  files->addWidget(MakeLabel("lblFileTypeOriginalSpecialized", TranslatableText("Input File Format"), frameSelectFilesForSpecialProcessing), 2, 0);
   cbFileTypeOriginalSpecialized = MakeList("cbFileTypeOriginalSpecialized", frameSelectFilesForSpecialProcessing);
   files->addWidget(cbFileTypeOriginalSpecialized, 2, 1, 1, 2);
   static_cast<QVBoxLayout*>(frameSelectFilesForSpecialProcessing->layout())->addLayout(files);
@@ -68,18 +68,18 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   frameTargetFileSpecialized->setObjectName("frameTargetFileSpecialized");
   auto* target = new QGridLayout(frameTargetFileSpecialized);
   target->setContentsMargins(6, 0, 6, 0);
-  target->addWidget(MakeLabel("Label11", "Output File(s)", frameTargetFileSpecialized), 0, 0);
+  target->addWidget(MakeLabel("Label11", TranslatableText("Output File(s)"), frameTargetFileSpecialized), 0, 0);
   cbTargetFileSpecialized = MakeFileBox("cbTargetFileSpecialized", frameTargetFileSpecialized);
   target->addWidget(cbTargetFileSpecialized, 0, 1);
-  cmdLaunchTargetSpecialized = MakeButton("cmdLaunchTargetSpecialized", "", ButtonKind::kLaunch, frameTargetFileSpecialized);
+  cmdLaunchTargetSpecialized = MakeButton("cmdLaunchTargetSpecialized", TranslatableText(""), ButtonKind::kLaunch, frameTargetFileSpecialized);
   target->addWidget(cmdLaunchTargetSpecialized, 0, 2);
   auto* targetButtons = new QHBoxLayout;
   cmdSelectTargetFileSpecialized =
-      MakeButton("cmdSelectTargetFileSpecialized", "   File..", ButtonKind::kFile, frameTargetFileSpecialized);
+      MakeButton("cmdSelectTargetFileSpecialized", TranslatableText("   File.."), ButtonKind::kFile, frameTargetFileSpecialized);
   cmdSelectTargetFolderSpecialized =
-      MakeButton("cmdSelectTargetFolderSpecialized", "      Folder..", ButtonKind::kFolder, frameTargetFileSpecialized);
+      MakeButton("cmdSelectTargetFolderSpecialized", TranslatableText("      Folder.."), ButtonKind::kFolder, frameTargetFileSpecialized);
   cbSaveToOriginalFolderSpecialized =
-      MakeCheckBox("cbSaveToOriginalFolderSpecialized", "Save to Input folder", frameTargetFileSpecialized);
+      MakeCheckBox("cbSaveToOriginalFolderSpecialized", TranslatableText("Save to Input folder"), frameTargetFileSpecialized);
   targetButtons->addWidget(cmdSelectTargetFileSpecialized);
   targetButtons->addWidget(cmdSelectTargetFolderSpecialized);
   targetButtons->addWidget(cbSaveToOriginalFolderSpecialized);
@@ -91,16 +91,16 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   layout->addWidget(frameSelectFilesForSpecialProcessing);
 
   // The launch fields of a program launch.
-  frameCommandLine = MakeHeaderFrame("frameCommandLine", "  Select Application to run", this);
+  frameCommandLine = MakeHeaderFrame("frameCommandLine", TranslatableText("  Select Application to run"), this);
   auto* launch = new QGridLayout;
   launch->setContentsMargins(6, 0, 6, 0);
-  launch->addWidget(MakeLabel("Label14", "Application Name", frameCommandLine), 0, 0);
+  launch->addWidget(MakeLabel("Label14", TranslatableText("Application Name"), frameCommandLine), 0, 0);
   cbCommandLine = MakeFileBox("cbCommandLine", frameCommandLine);
   launch->addWidget(cbCommandLine, 0, 1);
   auto* programButtons = new QHBoxLayout;
   cmdCommandLineSelectApplication =
-      MakeButton("cmdCommandLineSelectApplication", "   File..", ButtonKind::kFile, frameCommandLine);
-  cmdLaunchCommandLine = MakeButton("cmdLaunchCommandLine", "", ButtonKind::kLaunch, frameCommandLine);
+      MakeButton("cmdCommandLineSelectApplication", TranslatableText("   File.."), ButtonKind::kFile, frameCommandLine);
+  cmdLaunchCommandLine = MakeButton("cmdLaunchCommandLine", TranslatableText(""), ButtonKind::kLaunch, frameCommandLine);
   programButtons->addWidget(cmdCommandLineSelectApplication);
   programButtons->addWidget(cmdLaunchCommandLine);
   launch->addLayout(programButtons, 0, 2);
@@ -108,20 +108,20 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   example->setObjectName("Label15");
   example->setEnabled(false);
   launch->addWidget(example, 1, 1, 1, 2);
-  launch->addWidget(MakeLabel("Label5", "Command Line Arguments", frameCommandLine), 2, 0);
+  launch->addWidget(MakeLabel("Label5", TranslatableText("Command Line Arguments"), frameCommandLine), 2, 0);
   cbCommandLineArguments = MakeFileBox("cbCommandLineArguments", frameCommandLine);
   launch->addWidget(cbCommandLineArguments, 2, 1, 1, 2);
   auto* argumentsExample = new QLabel("(i.e. \"--from ~/in --to ~/out\")", frameCommandLine);
   argumentsExample->setObjectName("Label18");
   argumentsExample->setEnabled(false);
   launch->addWidget(argumentsExample, 3, 1, 1, 2);
-  launch->addWidget(MakeLabel("lblWindowState", "WindowState", frameCommandLine), 4, 0);
+  launch->addWidget(MakeLabel("lblWindowState", TranslatableText("WindowState"), frameCommandLine), 4, 0);
   cbCommandLineWindowState = MakeList("cbCommandLineWindowState", frameCommandLine);
   launch->addWidget(cbCommandLineWindowState, 4, 1, 1, 2);
-  launch->addWidget(MakeLabel("Label13", "Thread Priority", frameCommandLine), 5, 0);
+  launch->addWidget(MakeLabel("Label13", TranslatableText("Thread Priority"), frameCommandLine), 5, 0);
   cbCommandLineThreadPriority = MakeList("cbCommandLineThreadPriority", frameCommandLine);
   launch->addWidget(cbCommandLineThreadPriority, 5, 1, 1, 2);
-  auto* waitLabel = MakeLabel("Label19", "Time to wait for completion before doing next task", frameCommandLine);
+  auto* waitLabel = MakeLabel("Label19", TranslatableText("Time to wait for completion before doing next task"), frameCommandLine);
   waitLabel->setWordWrap(true);
   launch->addWidget(waitLabel, 6, 0, 1, 3);
   txtCommandLineWaitTimeInSeconds = new QLineEdit(frameCommandLine);
@@ -129,7 +129,7 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   txtCommandLineWaitTimeInSeconds->setValidator(new QIntValidator(-1, 2147483647, txtCommandLineWaitTimeInSeconds));
   txtCommandLineWaitTimeInSeconds->setMaximumWidth(90);
   launch->addWidget(txtCommandLineWaitTimeInSeconds, 7, 0);
-  launch->addWidget(MakeLabel("Label16", "(Seconds) Use -1 to wait forever", frameCommandLine), 7, 1, 1, 2);
+  launch->addWidget(MakeLabel("Label16", TranslatableText("(Seconds) Use -1 to wait forever"), frameCommandLine), 7, 1, 1, 2);
   launch->setColumnMinimumWidth(0, 90);
   static_cast<QVBoxLayout*>(frameCommandLine->layout())->addLayout(launch);
   frameCommandLine->hide();
