@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout, commands, job list editing, runs, settings and exit.
+#include "platform/text.h"
 #include "ui/main/frm_main.h"
 
 #include <QApplication>

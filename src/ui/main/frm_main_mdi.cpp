@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame window: status bar, placement, showing the main window and the exit order.
+#include "platform/text.h"
 #include "ui/main/frm_main_mdi.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the special-process area.
+#include "platform/text.h"
 #include "ui/panels/special_process_panel.h"
 
 #include <QGridLayout>
