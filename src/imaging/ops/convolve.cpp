@@ -2,6 +2,8 @@
 // 3 x 3 masks, separable kernels and box blurs over the colour channels.
 #include "imaging/ops/convolve.h"
 
+#include "imaging/ops/row_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -34,6 +36,28 @@ void RestoreAlpha(const Image& from, Image& to, uint32_t first, uint32_t end) {
 uint32_t ClampRow(int64_t y, uint32_t height) {
   return static_cast<uint32_t>(std::clamp<int64_t>(y, 0, int64_t{height} - 1));
 }
+
+// Three padded rows kept as a ring: moving down one row pads only the new row.
+class PaddedRows {
+ public:
+  PaddedRows(const Image& image, uint32_t pad) : image_(image), pad_(pad) {
+    for (auto& b : buffers_) b.resize(image.stride() + 2 * size_t{pad} * image.channels());
+  }
+  const uint8_t* Get(uint32_t row) {
+    const int slot = static_cast<int>(row % 3);
+    if (rowOf_[slot] != int64_t{row}) {
+      PaddedRow(image_, row, pad_, buffers_[slot].data());
+      rowOf_[slot] = row;
+    }
+    return buffers_[slot].data();
+  }
+
+ private:
+  const Image& image_;
+  uint32_t pad_;
+  std::vector<uint8_t> buffers_[3];
+  int64_t rowOf_[3] = {-1, -1, -1};
+};
 
 // One pass of box means of radius `r` along rows (horizontal) or columns, from `src` into `dst`.
 void BoxPass(const Image& src, Image& dst, int r, bool horizontal, const OpContext& ctx) {
@@ -86,33 +110,38 @@ Status Convolve3x3(Image& image, const Mask3& mask, const OpContext& ctx) {
   const int n = image.channels();
   const size_t stride = image.stride();
   const uint32_t height = image.height();
-  const float scale = 1.0f / static_cast<float>(mask.divisor);
-  const float bias = static_cast<float>(mask.bias) + 0.5f;
-  const std::array<int, 9> w = mask.weights;
-  ForEachBand(height, stride * 9, ctx, [&](uint32_t first, uint32_t end) {
-    std::vector<uint8_t> rows(3 * (stride + 2 * size_t(n)));
-    std::vector<int32_t> acc(stride);
-    const size_t padded = stride + 2 * size_t(n);
+  // The non-zero taps: row (0 above, 1 centre, 2 below), offset into the padded row, weight.
+  struct Tap {
+    int row;
+    size_t offset;
+    int weight;
+  };
+  std::vector<Tap> taps;
+  int reach = 0;  // the largest |sum| a pixel can give
+  for (int k = 0; k < 9; ++k) {
+    if (mask.weights[k] == 0) continue;
+    taps.push_back({k / 3, static_cast<size_t>(k % 3) * n, mask.weights[k]});
+    reach += std::abs(mask.weights[k]) * 255;
+  }
+  // Whole-number masks whose sums fit 16 bits take the faster 16-bit accumulators.
+  const bool narrow = mask.divisor == 1 && reach + std::abs(mask.bias) < 32768;
+  ForEachBand(height, stride * taps.size(), ctx, [&](uint32_t first, uint32_t end) {
+    PaddedRows rows(image, 1);
+    std::vector<int16_t> acc16(narrow ? stride : 0);
+    std::vector<int32_t> acc32(narrow ? 0 : stride);
     for (uint32_t y = first; y < end; ++y) {
-      for (int k = 0; k < 3; ++k) PaddedRow(image, ClampRow(int64_t{y} + k - 1, height), 1, rows.data() + k * padded);
-      const uint8_t* a = rows.data();
-      const uint8_t* b = a + padded;
-      const uint8_t* c = b + padded;
-      for (size_t i = 0; i < stride; ++i) {
-        acc[i] = w[0] * a[i] + w[1] * a[i + n] + w[2] * a[i + 2 * n] + w[3] * b[i] + w[4] * b[i + n] +
-                 w[5] * b[i + 2 * n] + w[6] * c[i] + w[7] * c[i + n] + w[8] * c[i + 2 * n];
-      }
+      const uint8_t* source[3] = {rows.Get(ClampRow(int64_t{y} - 1, height)), rows.Get(y),
+                                  rows.Get(ClampRow(int64_t{y} + 1, height))};
       uint8_t* o = out.row(y);
-      if (mask.absolute) {
-        for (size_t i = 0; i < stride; ++i) {
-          const float v = std::fabs(static_cast<float>(acc[i]) * scale) + bias;
-          o[i] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
-        }
+      if (narrow) {
+        std::fill(acc16.begin(), acc16.end(), 0);
+        for (const Tap& t : taps) AddWeighted16(acc16.data(), source[t.row] + t.offset, static_cast<int16_t>(t.weight), stride);
+        FinishWhole(acc16.data(), o, stride, static_cast<int16_t>(mask.bias), mask.absolute);
       } else {
-        for (size_t i = 0; i < stride; ++i) {
-          const float v = static_cast<float>(acc[i]) * scale + bias;
-          o[i] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
-        }
+        std::fill(acc32.begin(), acc32.end(), 0);
+        for (const Tap& t : taps) AddWeighted(acc32.data(), source[t.row] + t.offset, t.weight, stride);
+        FinishScaled(acc32.data(), o, stride, 1.0f / static_cast<float>(mask.divisor), static_cast<float>(mask.bias),
+                     mask.absolute);
       }
     }
     RestoreAlpha(image, out, first, end);
@@ -134,38 +163,40 @@ Status ConvolveSeparable(Image& image, const std::vector<float>& kernel, const O
   auto made = NewImageLike(image, image.width(), image.height(), image.layout(), ctx);
   if (!made) return made.status();
   Image middle = std::move(made.value());
-  const int n = image.channels();
+  const size_t n = static_cast<size_t>(image.channels());
   const size_t stride = image.stride();
   const uint32_t height = image.height();
   const int taps = static_cast<int>(kernel.size());
   const int radius = taps / 2;
-  // Columns first: the pass over whole rows is the cheap one.
+  // Fixed-point weights that sum to exactly one, so flat areas stay flat.
+  std::vector<int32_t> weights(taps);
+  int32_t total = 0;
+  for (int k = 0; k < taps; ++k) total += weights[k] = static_cast<int32_t>(std::lround(kernel[k] * (1 << kFixedBits)));
+  weights[radius] += (1 << kFixedBits) - total;
+  // Columns first: the pass over whole rows is the cheap one. The kernel is symmetric, so the
+  // two rows at the same distance share one multiplication.
   ForEachBand(height, stride * taps, ctx, [&](uint32_t first, uint32_t end) {
-    std::vector<float> acc(stride);
+    std::vector<int32_t> acc(stride);
     for (uint32_t y = first; y < end; ++y) {
-      std::fill(acc.begin(), acc.end(), 0.0f);
-      for (int k = 0; k < taps; ++k) {
-        const uint8_t* row = image.row(ClampRow(int64_t{y} + k - radius, height));
-        const float weight = kernel[k];
-        for (size_t i = 0; i < stride; ++i) acc[i] += weight * row[i];
-      }
-      uint8_t* o = middle.row(y);
-      for (size_t i = 0; i < stride; ++i) o[i] = static_cast<uint8_t>(std::min(acc[i] + 0.5f, 255.0f));
+      std::fill(acc.begin(), acc.end(), 0);
+      AddWeighted(acc.data(), image.row(y), weights[radius], stride);
+      for (int k = 1; k <= radius; ++k)
+        AddWeightedPair(acc.data(), image.row(ClampRow(int64_t{y} - k, height)),
+                        image.row(ClampRow(int64_t{y} + k, height)), weights[radius + k], stride);
+      FinishFixed(acc.data(), middle.row(y), stride);
     }
   });
   ForEachBand(height, stride * taps, ctx, [&](uint32_t first, uint32_t end) {
-    std::vector<uint8_t> padded(stride + 2 * size_t(radius) * n);
-    std::vector<float> acc(stride);
+    std::vector<uint8_t> padded(stride + 2 * static_cast<size_t>(radius) * n);
+    std::vector<int32_t> acc(stride);
     for (uint32_t y = first; y < end; ++y) {
       PaddedRow(middle, y, radius, padded.data());
-      std::fill(acc.begin(), acc.end(), 0.0f);
-      for (int k = 0; k < taps; ++k) {
-        const uint8_t* src = padded.data() + size_t(k) * n;
-        const float weight = kernel[k];
-        for (size_t i = 0; i < stride; ++i) acc[i] += weight * src[i];
-      }
-      uint8_t* o = middle.row(y);
-      for (size_t i = 0; i < stride; ++i) o[i] = static_cast<uint8_t>(std::min(acc[i] + 0.5f, 255.0f));
+      const uint8_t* centre = padded.data() + static_cast<size_t>(radius) * n;
+      std::fill(acc.begin(), acc.end(), 0);
+      AddWeighted(acc.data(), centre, weights[radius], stride);
+      for (int k = 1; k <= radius; ++k)
+        AddWeightedPair(acc.data(), centre - k * n, centre + k * n, weights[radius + k], stride);
+      FinishFixed(acc.data(), middle.row(y), stride);
     }
     RestoreAlpha(image, middle, first, end);
   });

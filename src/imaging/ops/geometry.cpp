@@ -109,13 +109,18 @@ Status Rotate(Image& image, double degrees, int32_t background, const OpContext&
     return st;
   uint8_t pixel[4];
   UseBackground(image, *colour, pixel);
+  // Output pixel centre (x + 0.5, y + 0.5) turned back about the centres onto the source.
   const double ow = static_cast<double>(*newWidth), oh = static_cast<double>(*newHeight);
-  auto map = [&](double x, double y, double& u, double& v) {
-    const double dx = x + 0.5 - ow / 2, dy = y + 0.5 - oh / 2;
-    u = c * dx + s * dy + w / 2 - 0.5;
-    v = -s * dx + c * dy + h / 2 - 0.5;
-  };
-  return WarpInto(image, *newWidth, *newHeight, map, pixel, ctx);
+  const double dx0 = 0.5 - ow / 2, dy0 = 0.5 - oh / 2;
+  const Affine map{c * dx0 + s * dy0 + w / 2 - 0.5, c, s, -s * dx0 + c * dy0 + h / 2 - 0.5, -s, c};
+  auto made = NewImageLike(image, *newWidth, *newHeight, image.layout(), ctx);
+  if (!made) return made.status();
+  Image out = std::move(made.value());
+  PremultiplyAlpha(image, ctx);
+  WarpAffineBilinear(image, out, map, pixel, ctx);
+  UnpremultiplyAlpha(out, ctx);
+  image = std::move(out);
+  return Status::Ok();
 }
 
 Status AutoCrop(Image& image, const OpContext& ctx) {

@@ -2,6 +2,8 @@
 // Separable resampling with fixed-point weights.
 #include "imaging/ops/resample.h"
 
+#include "imaging/ops/row_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,7 +13,7 @@
 namespace braxel::imaging::ops {
 namespace {
 
-constexpr int kWeightBits = 14;
+constexpr int kWeightBits = kFixedBits;
 constexpr int32_t kOne = 1 << kWeightBits;
 
 // For each output position: the first source index and `taps` weights (summing to kOne).
@@ -96,46 +98,43 @@ void ResampleColumns(const Image& in, Image& out, const Axis& axis, const OpCont
       const int16_t* w = axis.weights.data() + size_t{y} * axis.taps;
       const uint32_t start = axis.start[y];
       std::fill(acc.begin(), acc.end(), 0);
-      for (uint32_t k = 0; k < axis.taps; ++k) {
-        const int32_t weight = w[k];
-        if (weight == 0) continue;
-        const uint8_t* row = in.row(start + k);
-        for (size_t i = 0; i < stride; ++i) acc[i] += weight * row[i];
-      }
-      uint8_t* o = out.row(y);
-      for (size_t i = 0; i < stride; ++i) o[i] = FromFixed(acc[i]);
+      for (uint32_t k = 0; k < axis.taps; ++k)
+        if (w[k] != 0) AddWeighted(acc.data(), in.row(start + k), w[k], stride);
+      FinishFixed(acc.data(), out.row(y), stride);
     }
   });
 }
 
 // Rows: each output pixel is a weighted sum of neighbouring source pixels.
 template <int N>
-void ResampleRowsN(const Image& in, Image& out, const Axis& axis, const OpContext& ctx) {
-  const uint32_t width = out.width();
-  const uint32_t taps = axis.taps;
-  ForEachBand(out.height(), out.stride() * taps, ctx, [&](uint32_t first, uint32_t end) {
-    for (uint32_t y = first; y < end; ++y) {
-      const uint8_t* s = in.row(y);
-      uint8_t* o = out.row(y);
-      for (uint32_t x = 0; x < width; ++x, o += N) {
-        const int16_t* w = axis.weights.data() + size_t{x} * taps;
-        const uint8_t* p = s + size_t{axis.start[x]} * N;
-        int32_t acc[N] = {};
-        for (uint32_t k = 0; k < taps; ++k, p += N)
-          for (int c = 0; c < N; ++c) acc[c] += w[k] * p[c];
-        for (int c = 0; c < N; ++c) o[c] = FromFixed(acc[c]);
-      }
-    }
-  });
+inline void ResampleRowN(const uint8_t* s, uint8_t* o, const uint32_t* starts, const int16_t* weights,
+                         uint32_t taps, uint32_t width) {
+  for (uint32_t x = 0; x < width; ++x, o += N) {
+    const int16_t* w = weights + size_t{x} * taps;
+    const uint8_t* p = s + size_t{starts[x]} * N;
+    int32_t acc[N] = {};
+    for (uint32_t k = 0; k < taps; ++k, p += N)
+      for (int c = 0; c < N; ++c) acc[c] += w[k] * p[c];
+    for (int c = 0; c < N; ++c) o[c] = FromFixed(acc[c]);
+  }
+}
+
+BRAXEL_VECTORISE
+void ResampleRow(int n, const uint8_t* s, uint8_t* o, const uint32_t* starts, const int16_t* weights, uint32_t taps,
+                 uint32_t width) {
+  switch (n) {
+    case 1: ResampleRowN<1>(s, o, starts, weights, taps, width); break;
+    case 2: ResampleRowN<2>(s, o, starts, weights, taps, width); break;
+    case 3: ResampleRowN<3>(s, o, starts, weights, taps, width); break;
+    default: ResampleRowN<4>(s, o, starts, weights, taps, width); break;
+  }
 }
 
 void ResampleRows(const Image& in, Image& out, const Axis& axis, const OpContext& ctx) {
-  switch (in.channels()) {
-    case 1: ResampleRowsN<1>(in, out, axis, ctx); break;
-    case 2: ResampleRowsN<2>(in, out, axis, ctx); break;
-    case 3: ResampleRowsN<3>(in, out, axis, ctx); break;
-    default: ResampleRowsN<4>(in, out, axis, ctx); break;
-  }
+  ForEachBand(out.height(), out.stride() * axis.taps, ctx, [&](uint32_t first, uint32_t end) {
+    for (uint32_t y = first; y < end; ++y)
+      ResampleRow(in.channels(), in.row(y), out.row(y), axis.start.data(), axis.weights.data(), axis.taps, out.width());
+  });
 }
 
 }  // namespace

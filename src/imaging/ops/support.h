@@ -10,6 +10,14 @@
 
 #include "imaging/ops/operations.h"
 
+// Marks a hot loop function to be compiled twice, for AVX2 and for the baseline processor; the
+// loader picks the version the machine runs. Write such loops plainly for the vectoriser.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BRAXEL_VECTORISE __attribute__((target_clones("avx2", "default")))
+#else
+#define BRAXEL_VECTORISE
+#endif
+
 namespace braxel::imaging::ops {
 
 // Threads an operation may use.

@@ -131,4 +131,14 @@ void Warp(const Image& source, Image& out, const Map& map, Sampling sampling, co
   });
 }
 
+// An affine mapping: output pixel (x, y) samples the source at (u0 + x ux + y uy, v0 + x vx + y vy).
+struct Affine {
+  double u0, ux, uy, v0, vx, vy;
+};
+
+// Bilinear samples along an affine mapping, stepping the source position along each row and
+// weighting in 1/256ths; taps outside take `background` (a pixel in the layout).
+void WarpAffineBilinear(const Image& source, Image& out, const Affine& map, const uint8_t* background,
+                        const OpContext& ctx);
+
 }  // namespace braxel::imaging::ops
