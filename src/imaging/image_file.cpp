@@ -44,7 +44,8 @@ bool ImageFile::LoadImagePage(const std::string& path, int pageIndex, Image& ima
     lastError_ = "cannot load " + path + ": unsupported or unrecognised image format";
     return false;
   }
-  auto loaded = codec->load(bytes, pageIndex, limits_);
+  auto loaded = loadSizeHint_ && codec->loadReduced ? codec->loadReduced(bytes, pageIndex, loadSizeHint_, limits_)
+                                                   : codec->load(bytes, pageIndex, limits_);
   if (!loaded) {
     lastError_ = "cannot load " + path + ": " + loaded.message();
     return false;

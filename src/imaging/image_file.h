@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "imaging/core/codec.h"
 #include "imaging/core/image.h"
@@ -49,6 +50,9 @@ class ImageFile {
   int TiffCompression() const { return options_.tiffCompression; }
   void SetImageTags(const ImageTags& tags) { options_.tags = tags; }
   const ImageTags& GetImageTags() const { return options_.tags; }
+  // A hint that lets decoders that can (JPEG) deliver images already reduced towards the size the
+  // caller will resize them to; an empty hint turns it off. Applies to later loads.
+  void SetLoadSizeHint(LoadSizeHint hint) { loadSizeHint_ = std::move(hint); }
   // With `durable`, saved files are flushed to disk before they are renamed into place.
   void SetDurableWrites(bool durable) { durable_ = durable; }
 
@@ -61,6 +65,7 @@ class ImageFile {
   bool multiPageMode_ = false;
   bool durable_ = false;
   std::string lastError_;
+  LoadSizeHint loadSizeHint_;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;
 };
 

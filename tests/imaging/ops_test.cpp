@@ -191,6 +191,37 @@ TEST(Resize, HalfSizeBicubicAgreesWithLibvips) {
   EXPECT_GE(Psnr(mine, theirs), 35.0);
 }
 
+TEST(Resize, JpegShrinkOnLoadDeliversAtLeastTheWantedSize) {
+  const std::string photo = std::string(BRAXEL_TEST_DATA) + "/good/photo-ladybird-480x300.jpg";
+  ImageFile full;
+  Image whole;
+  ASSERT_TRUE(full.LoadImageFile(photo, whole));
+  struct Case {
+    uint32_t wantW, wantH, loadedW, loadedH;
+  } cases[] = {{120, 75, 120, 75}, {200, 150, 240, 150}, {60, 30, 60, 38}, {400, 300, 480, 300}, {0, 0, 480, 300}};
+  for (const Case& c : cases) {
+    ImageFile file;
+    file.SetLoadSizeHint([&](uint32_t w, uint32_t h) {
+      EXPECT_EQ(w, 480u);
+      EXPECT_EQ(h, 300u);
+      return LoadSize{c.wantW, c.wantH};
+    });
+    Image image;
+    ASSERT_TRUE(file.LoadImageFile(photo, image)) << file.lastError();
+    EXPECT_EQ(image.width(), c.loadedW) << c.wantW;
+    EXPECT_EQ(image.height(), c.loadedH) << c.wantW;
+    const bool reduced = c.loadedW != 480;
+    EXPECT_EQ(image.metadata.storedWidth, reduced ? 480u : 0u);
+    EXPECT_EQ(image.metadata.storedHeight, reduced ? 300u : 0u);
+    if (!reduced || c.wantW == 0) continue;
+    // Reduced while decoding, then resampled the rest of the way, against a whole decode resized.
+    Image reference = whole.Clone();
+    ASSERT_TRUE(Resize(reference, static_cast<int16_t>(c.wantW), static_cast<int16_t>(c.wantH), 2, 0));
+    ASSERT_TRUE(Resize(image, static_cast<int16_t>(c.wantW), static_cast<int16_t>(c.wantH), 2, 0));
+    EXPECT_GE(Psnr(image, reference), 30.0) << c.wantW << "x" << c.wantH;
+  }
+}
+
 TEST(Resize, RefusesSizesBeyondTheLimitsBeforeAllocating) {
   Image image = MakePhoto(300, 200, PixelLayout::kRgb);
   const Image before = image.Clone();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ struct SaveOptions {
 
 using Bytes = std::span<const uint8_t>;
 
+// The size a caller will reduce an image to, given the image's full size; {0, 0} when it will not
+// reduce it. Lets a decoder deliver the image already reduced (never below that size).
+struct LoadSize {
+  uint32_t width = 0, height = 0;
+};
+using LoadSizeHint = std::function<LoadSize(uint32_t width, uint32_t height)>;
+
 struct Codec {
   int formatCode;          // the format code of the catalogue (1 JPEG ... 14 ANI)
   std::string_view name;   // for messages
@@ -40,6 +48,9 @@ struct Codec {
   // Encodes into the open output file (written under a temporary name by the caller, who
   // commits it). nullptr for read-only formats.
   Status (*save)(const Image& image, const SaveOptions& options, AtomicOutputFile& out);
+  // Like `load`, but may deliver the page reduced by a whole factor towards the hint's size,
+  // recording the full size in the metadata. nullptr for formats that cannot reduce while decoding.
+  Result<Image> (*loadReduced)(Bytes file, int pageIndex, const LoadSizeHint& hint, const Limits& limits) = nullptr;
 };
 
 // The built-in codecs, in probe order.
