@@ -6,6 +6,7 @@
 #include "imaging/core/pixel_convert.h"
 #include "imaging/ops/hsl.h"
 #include "imaging/ops/operations.h"
+#include "imaging/ops/row_kernels.h"
 #include "imaging/ops/tone.h"
 
 namespace braxel::imaging::ops {
@@ -189,19 +190,14 @@ Status Gamma(Image& image, double gamma, const OpContext& ctx) {
 }
 
 Status Invert(Image& image, const OpContext& ctx) {
-  const int n = image.channels();
-  const bool alpha = HasAlpha(image.layout());
+  if (HasAlpha(image.layout())) {
+    static const Lut kInverse = MakeLut([](int v) { return 255 - v; });
+    ApplyLut(image, kInverse, ctx);
+    return Status::Ok();
+  }
   const size_t stride = image.stride();
   ForEachBand(image.height(), stride, ctx, [&](uint32_t first, uint32_t end) {
-    for (uint32_t y = first; y < end; ++y) {
-      uint8_t* p = image.row(y);
-      if (!alpha) {
-        for (size_t i = 0; i < stride; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
-      } else {
-        for (size_t i = 0; i < stride; i += n)
-          for (int c = 0; c < n - 1; ++c) p[i + c] = static_cast<uint8_t>(255 - p[i + c]);
-      }
-    }
+    InvertSamples(image.row(first), stride * (end - first));  // rows are contiguous
   });
   image.metadata.palette.clear();
   return Status::Ok();

@@ -2,6 +2,8 @@
 // Median, minimum, maximum and conditional dilation and erosion.
 #include "imaging/ops/rank.h"
 
+#include "imaging/ops/row_kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -38,34 +40,17 @@ void RestoreAlpha(const Image& from, Image& to, uint32_t first, uint32_t end) {
 
 inline uint8_t Min(uint8_t a, uint8_t b) { return a < b ? a : b; }
 inline uint8_t Max(uint8_t a, uint8_t b) { return a > b ? a : b; }
-inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c) { return Max(Min(a, b), Min(Max(a, b), c)); }
 
 void Median3x3Rows(const Image& image, Image& out, uint32_t first, uint32_t end) {
-  const int n = image.channels();
+  const size_t n = static_cast<size_t>(image.channels());
   const size_t stride = image.stride();
-  const size_t padded = stride + 2 * size_t(n);
+  const size_t padded = stride + 2 * n;
   const uint32_t height = image.height();
-  std::vector<uint8_t> rows(3 * padded), lo(padded), mid(padded), hi(padded);
+  std::vector<uint8_t> rows(3 * padded), scratch(3 * padded);
   for (uint32_t y = first; y < end; ++y) {
     for (int k = 0; k < 3; ++k) PaddedRow(image, ClampRow(int64_t{y} + k - 1, height), 1, 1, rows.data() + k * padded);
-    const uint8_t* a = rows.data();
-    const uint8_t* b = a + padded;
-    const uint8_t* c = b + padded;
-    // Sort each column of three, then the median of nine is the median of the largest low, the
-    // median middle and the smallest high of three neighbouring columns.
-    for (size_t j = 0; j < padded; ++j) {
-      const uint8_t l = Min(a[j], b[j]), h = Max(a[j], b[j]);
-      lo[j] = Min(l, c[j]);
-      hi[j] = Max(h, c[j]);
-      mid[j] = Max(l, Min(h, c[j]));
-    }
-    uint8_t* o = out.row(y);
-    for (size_t i = 0; i < stride; ++i) {
-      const uint8_t maxLo = Max(Max(lo[i], lo[i + n]), lo[i + 2 * n]);
-      const uint8_t minHi = Min(Min(hi[i], hi[i + n]), hi[i + 2 * n]);
-      const uint8_t medMid = Median3(mid[i], mid[i + n], mid[i + 2 * n]);
-      o[i] = Median3(maxLo, medMid, minHi);
-    }
+    MedianOfNineRow(rows.data(), rows.data() + padded, rows.data() + 2 * padded, n, stride, scratch.data(),
+                    scratch.data() + padded, scratch.data() + 2 * padded, out.row(y));
   }
 }
 

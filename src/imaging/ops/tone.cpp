@@ -2,6 +2,8 @@
 // Lookup tables per colour channel and histograms.
 #include "imaging/ops/tone.h"
 
+#include "imaging/ops/row_kernels.h"
+
 #include <mutex>
 #include <vector>
 
@@ -14,18 +16,11 @@ int ColourChannels(PixelLayout layout) { return HasAlpha(layout) ? ChannelCount(
 
 void ApplyLut(Image& image, const Lut& lut, const OpContext& ctx) {
   const int n = image.channels();
-  const bool alpha = HasAlpha(image.layout());
-  const size_t stride = image.stride();
-  ForEachBand(image.height(), stride, ctx, [&](uint32_t first, uint32_t end) {
-    for (uint32_t y = first; y < end; ++y) {
-      uint8_t* p = image.row(y);
-      if (!alpha) {
-        for (size_t i = 0; i < stride; ++i) p[i] = lut[p[i]];
-      } else {
-        for (size_t i = 0; i < stride; i += n)
-          for (int c = 0; c < n - 1; ++c) p[i + c] = lut[p[i + c]];
-      }
-    }
+  const int colours = ColourChannels(image.layout());
+  const uint32_t width = image.width();
+  ForEachBand(image.height(), image.stride(), ctx, [&](uint32_t first, uint32_t end) {
+    // Rows are contiguous, so a band is one run of pixels.
+    LookUpSamples(image.row(first), size_t{width} * (end - first), n, colours, lut.data());
   });
   image.metadata.palette.clear();
 }
@@ -51,20 +46,30 @@ void ApplyChannelLuts(Image& image, const Lut& red, const Lut& green, const Lut&
 Histograms ColourHistograms(const Image& image, const OpContext& ctx) {
   Histograms total;
   total.channels = ColourChannels(image.layout());
-  const int n = image.channels();
-  const uint32_t width = image.width();
+  const size_t n = static_cast<size_t>(image.channels());
+  const int channels = total.channels;
+  const size_t width = image.width();
   std::mutex lock;
   ForEachBand(image.height(), image.stride(), ctx, [&](uint32_t first, uint32_t end) {
-    Histograms part;
+    // Four tables per channel, so that runs of equal samples do not wait on one counter.
+    std::vector<uint32_t> counts(4 * 3 * 256, 0);
+    auto flush = [&] {
+      std::lock_guard guard(lock);  // sums do not depend on the order the bands finish in
+      for (int c = 0; c < channels; ++c)
+        for (int v = 0; v < 256; ++v)
+          for (int k = 0; k < 4; ++k) total.counts[c][v] += counts[(k * 3 + c) * 256 + v];
+      std::fill(counts.begin(), counts.end(), 0);
+    };
+    uint32_t* table = counts.data();
+    uint64_t pending = 0;
     for (uint32_t y = first; y < end; ++y) {
       const uint8_t* p = image.row(y);
-      for (uint32_t x = 0; x < width; ++x, p += n)
-        for (int c = 0; c < total.channels; ++c) ++part.counts[c][p[c]];
+      for (size_t x = 0; x < width; ++x, p += n)
+        for (int c = 0; c < channels; ++c) ++table[((x & 3) * 3 + c) * 256 + p[c]];
+      pending += width;
+      if (pending > (1u << 30)) flush(), pending = 0;  // 32-bit counters never overflow
     }
-    // Sums of counts do not depend on the order the bands finish in.
-    std::lock_guard guard(lock);
-    for (int c = 0; c < total.channels; ++c)
-      for (int v = 0; v < 256; ++v) total.counts[c][v] += part.counts[c][v];
+    flush();
   });
   return total;
 }

@@ -6,8 +6,8 @@ namespace braxel::imaging::ops {
 namespace {
 
 template <int N>
-void AffineRows(const Image& source, Image& out, const Affine& map, const uint8_t* background, uint32_t first,
-                uint32_t end) {
+void AffineRows(const Image& source, Image& out, const Affine map, const uint8_t* background, uint32_t first,
+                uint32_t end) {  // `map` by value: stores of samples cannot change it
   const Sampler sampler(source, background);
   const uint8_t* data = source.data();
   const size_t stride = source.stride();
