@@ -80,6 +80,10 @@ Status Resize(Image& image, int16_t width, int16_t height, int32_t interpolation
   if (height < 1) return Status::Fail("Height " + std::to_string(height) + " is below 1");
   if (Status s = RequireRange(interpolation, 0, 2, "Method of interpolation"); !s) return s;
   if (auto colour = ColourFromNumber(background, "Background colour"); !colour) return colour.status();
+  if (image.width() == static_cast<uint32_t>(width) && image.height() == static_cast<uint32_t>(height)) {
+    image.metadata.storedWidth = image.metadata.storedHeight = 0;
+    return Status::Ok();  // already that size (a JPEG may have been decoded to it)
+  }
   static constexpr ResampleKernel kKernels[] = {ResampleKernel::kNearest, ResampleKernel::kLinear,
                                                 ResampleKernel::kCubic};
   auto resized = Resample(image, static_cast<uint32_t>(width), static_cast<uint32_t>(height),

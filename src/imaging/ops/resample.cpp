@@ -180,6 +180,7 @@ Result<Image> Resample(const Image& source, uint32_t width, uint32_t height, Res
   }
   if (weighted) UnpremultiplyAlpha(out, ctx);
   out.metadata = source.metadata;
+  out.metadata.storedWidth = out.metadata.storedHeight = 0;
   if (kernel != ResampleKernel::kNearest) out.metadata.palette.clear();
   return out;
 }

@@ -103,6 +103,7 @@ Result<Image> NewImageLike(const Image& like, uint64_t width, uint64_t height, P
   if (!created) return created;
   created->metadata = like.metadata;
   created->metadata.palette.clear();
+  created->metadata.storedWidth = created->metadata.storedHeight = 0;  // a new image, stored nowhere
   return created;
 }
 
