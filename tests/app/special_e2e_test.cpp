@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Special-process items from the shell: a process over a folder tree, rejected parameters, and
-// job rows that launch real programs (exit codes, time-outs, priorities, missing programs).
+// Special-process items from the shell: a process over a folder tree, every operation on a real
+// photo, rejected parameters, and job rows that launch real programs (exit codes, time-outs,
+// priorities, missing programs).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

@@ -434,6 +434,27 @@ TEST(Rules, AChannelChangeOrAColouredBackgroundMakesGreyColour) {
   EXPECT_EQ(shifted.row(0)[3], 255);
 }
 
+TEST(Rules, HugeRealsSaturateInsteadOfOverflowing) {
+  // Values far beyond any caption: every result is a valid image (the sanitizer build checks
+  // that no conversion overflows on the way).
+  const std::function<Status(Image&)> ops[] = {
+      [](Image& i) { return Relief(i, 0, 2.2e36, 0); },     [](Image& i) { return Relief(i, 1e300, -1e300, -5); },
+      [](Image& i) { return Emboss(i, 1e300, 2000000000, 1e300); },
+      [](Image& i) { return BalanceHLS(i, 1e300, 1e300, -1e300); },
+      [](Image& i) { return Twirl(i, 1e308); },             [](Image& i) { return Perspective(i, true, 1e308); },
+      [](Image& i) { return Halftones(i, 3, 1e308); },      [](Image& i) { return Texturize(i, 1e300, 1e300, 2); },
+      [](Image& i) { return Contrast(i, 1e308); },          [](Image& i) { return Gamma(i, 1e308); },
+      [](Image& i) { return Equalize(i, 1e308); },          [](Image& i) { return MotionBlur(i, 1e308, 255); },
+      [](Image& i) { return AddNoise(i, 2147483647, true); }, [](Image& i) { return Diffuse(i, 2147483647, 1e300); },
+      [](Image& i) { return Shift(i, -2147483647 - 1, 2147483647, 0); },
+  };
+  for (const auto& op : ops) {
+    Image image = MakePhoto(19, 13, PixelLayout::kRgba, 9);
+    EXPECT_TRUE(op(image));
+    EXPECT_FALSE(image.empty());
+  }
+}
+
 // ---- Parameters that make no sense fail and leave the image alone ----
 
 struct BadParameter {

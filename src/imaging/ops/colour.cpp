@@ -99,7 +99,7 @@ Status BalanceHLS(Image& image, double hue, double lightness, double saturation,
   const double turn = std::fmod(hue, 360.0);
   if (turn == 0 && lightness == 0 && saturation == 0) return Status::Ok();
   const float dh = static_cast<float>(turn < 0 ? turn + 360.0 : turn);
-  const float dl = static_cast<float>(lightness), ds = static_cast<float>(saturation);
+  const float dl = static_cast<float>(Saturate(lightness, 2)), ds = static_cast<float>(Saturate(saturation, 2));
   ApplyHsl(image, [&](Hsl& c) {
     c.h += dh;
     if (c.h >= 360.0f) c.h -= 360.0f;

@@ -75,8 +75,9 @@ void BoxPass(const Image& src, Image& dst, int r, bool horizontal, const OpConte
         for (int c = 0; c < n; ++c) {
           uint32_t sum = 0;
           for (uint32_t k = 0; k < w; ++k) sum += padded[size_t(k) * n + c];
-          for (uint32_t x = 0; x < width; ++x) {
+          for (uint32_t x = 0;; ++x) {
             out[size_t{x} * n + c] = static_cast<uint8_t>((sum + half) / w);
+            if (x + 1 == width) break;
             sum += padded[(size_t{x} + w) * n + c];
             sum -= padded[size_t{x} * n + c];
           }

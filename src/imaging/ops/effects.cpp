@@ -170,7 +170,7 @@ Status Emboss(Image& image, double angle, int32_t height, double brightness, con
   Image out = std::move(made.value());
   const std::vector<float> luma = LumaPlane(image, ctx);
   const float cosA = static_cast<float>(std::cos(angle * kPi / 180)), sinA = static_cast<float>(std::sin(angle * kPi / 180));
-  const float gain = static_cast<float>(brightness / 10.0);
+  const float gain = static_cast<float>(Saturate(brightness, 1e6) / 10.0);
   const float depth = static_cast<float>(height);
   const uint32_t w = image.width(), h = image.height();
   const int n = image.channels();
@@ -203,7 +203,7 @@ Status Halftones(Image& image, int32_t cellSize, double contrast, const OpContex
   const int n = image.channels(), colours = ColourChannels(image);
   const uint32_t w = image.width();
   const double cell = cellSize;
-  const double steepness = contrast * cell;
+  const double steepness = Saturate(contrast, 1e6) * cell;
   ForEachBand(image.height(), image.stride() * 2, ctx, [&](uint32_t first, uint32_t end) {
     for (uint32_t y = first; y < end; ++y) {
       uint8_t* p = image.row(y);
@@ -305,7 +305,7 @@ Status Relief(Image& image, double angle, double brightness, double evening, con
   if (Status s = RequireFinite(angle, "Angle"); !s) return s;
   if (Status s = RequireFinite(brightness, "Brightness"); !s) return s;
   if (Status s = RequireFinite(evening, "Evening-out relief map value"); !s) return s;
-  const float strength = static_cast<float>(brightness * (1.0 - std::clamp(evening, 0.0, 16.0) / 16.0));
+  const float strength = static_cast<float>(Saturate(brightness, 1e6) * (1.0 - std::clamp(evening, 0.0, 16.0) / 16.0));
   if (strength == 0) return Status::Ok();
   const std::vector<float> luma = LumaPlane(image, ctx);
   const float cosA = static_cast<float>(std::cos(angle * kPi / 180)), sinA = static_cast<float>(std::sin(angle * kPi / 180));
@@ -335,7 +335,7 @@ Status Texturize(Image& image, double angle, double brightness, int32_t textureT
       for (uint32_t x = 0; x < w; ++x) texture[size_t{y} * w + x] = TextureHeight(textureType, x, y);
   });
   const float cosA = static_cast<float>(std::cos(angle * kPi / 180)), sinA = static_cast<float>(std::sin(angle * kPi / 180));
-  const float strength = static_cast<float>(brightness);
+  const float strength = static_cast<float>(Saturate(brightness, 1e6));
   const int n = image.channels(), colours = ColourChannels(image);
   ForEachBand(h, size_t{w} * 12, ctx, [&](uint32_t first, uint32_t end) {
     for (uint32_t y = first; y < end; ++y) {

@@ -56,9 +56,15 @@ Status RequireFinite(double value, const char* what);
 Status RequireRange(int64_t value, int64_t low, int64_t high, const char* what);
 
 inline uint8_t ClampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+// Rounded and clamped; not-a-number gives 0.
 inline uint8_t ClampByte(double v) {
-  return static_cast<uint8_t>(v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5));
+  if (!(v > 0)) return 0;
+  return v >= 255 ? 255 : static_cast<uint8_t>(static_cast<int>(v + 0.5));
 }
+
+// A real parameter brought into [-limit, limit]: beyond, results saturate all the same, and the
+// value then fits the float arithmetic of the pixel loops.
+inline double Saturate(double value, double limit) { return value < -limit ? -limit : value > limit ? limit : value; }
 
 // Random bits keyed by (x, y, stream): the same position always gives the same number.
 inline uint64_t PositionRandom(uint64_t x, uint64_t y, uint64_t stream) {

@@ -39,6 +39,7 @@ class Sampler {
 
   // Adds the weighted bilinear sample at (u, v) to acc[0..channels).
   void AddBilinear(double u, double v, float weight, float* acc) const {
+    Tame(u, v);
     const int64_t x = Floor(u), y = Floor(v);
     const float fx = static_cast<float>(u - static_cast<double>(x)), fy = static_cast<float>(v - static_cast<double>(y));
     const float w00 = (1 - fx) * (1 - fy) * weight, w10 = fx * (1 - fy) * weight;
@@ -62,6 +63,7 @@ class Sampler {
   }
 
   void Bicubic(double u, double v, uint8_t* out) const {
+    Tame(u, v);
     const int64_t x = Floor(u), y = Floor(v);
     float wx[4], wy[4];
     CubicWeights(static_cast<float>(u - static_cast<double>(x)), wx);
@@ -96,8 +98,13 @@ class Sampler {
   }
 
  private:
-  // Coordinates far outside (or not numbers) become a position just outside the image.
-  int64_t Floor(double value) const {
+  // Coordinates far outside (or not numbers) become a position just outside the image, so the
+  // interpolation weights stay finite.
+  static void Tame(double& u, double& v) {
+    if (!(u > -1e9 && u < 1e9)) u = -2;
+    if (!(v > -1e9 && v < 1e9)) v = -2;
+  }
+  static int64_t Floor(double value) {
     if (!(value > -1e9 && value < 1e9)) return -2;
     return static_cast<int64_t>(std::floor(value));
   }
