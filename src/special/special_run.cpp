@@ -40,7 +40,7 @@ int32_t ProcessImageFile(clsConversionOptions& record, const ConversionRunOption
   std::optional<FileTimes> inputTimes;
   if (options.bRetainInputFileTimeStamp) inputTimes = ReadFileTimeStamps(record.sOriginalFile);
   imaging::ImageFile file;
-  file.SetDurableWrites(options.RemovesInput());
+  ApplyRunOptions(file, options);
   file.SetLoadSizeHint(ResizeLoadHint(record));  // a JPEG made smaller is decoded smaller
   const int32_t result = PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed);
   if (result == 0) PostProcessConvertedFile(record, options, inputTimes, /*mayRemoveInput=*/true,

@@ -222,6 +222,28 @@ TEST(Resize, JpegShrinkOnLoadDeliversAtLeastTheWantedSize) {
   }
 }
 
+TEST(Resize, ShrinkOnLoadSpeaksOfTheUprightImage) {
+  // A photo stored landscape that declares "turn 90 degrees clockwise": shown 300 x 480.
+  braxel::test::TempDir dir;
+  ImageFile file;
+  Image stored;
+  ASSERT_TRUE(file.LoadImageFile(std::string(BRAXEL_TEST_DATA) + "/good/photo-ladybird-480x300.jpg", stored));
+  stored.metadata.exifOrientation = 6;
+  ASSERT_TRUE(file.SaveImageAs(dir.Sub("turned.jpg"), 1, stored));
+  ImageFile reduced;
+  reduced.SetLoadSizeHint([](uint32_t w, uint32_t h) {
+    EXPECT_EQ(w, 300u);
+    EXPECT_EQ(h, 480u);
+    return LoadSize{150, 240};
+  });
+  Image image;
+  ASSERT_TRUE(reduced.LoadImageFile(dir.Sub("turned.jpg"), image)) << reduced.lastError();
+  EXPECT_EQ(image.width(), 150u);
+  EXPECT_EQ(image.height(), 240u);
+  EXPECT_EQ(image.metadata.storedWidth, 300u);
+  EXPECT_EQ(image.metadata.storedHeight, 480u);
+}
+
 TEST(Resize, RefusesSizesBeyondTheLimitsBeforeAllocating) {
   Image image = MakePhoto(300, 200, PixelLayout::kRgb);
   const Image before = image.Clone();

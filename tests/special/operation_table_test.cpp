@@ -67,6 +67,7 @@ TEST(ResizeSteps, SizesOfTheCases) {
 
 TEST(ResizeSteps, ItemsGiveTheSizesAndZeroByZeroLeavesTheImage) {
   TempDir dir;
+  InstallSpecialProcesses();
   const std::string input = test::WriteImage(dir.Sub("in.png"), kPng, 800, 600);
   struct Case {
     const char* fields;
@@ -97,6 +98,7 @@ double Psnr(const imaging::Image& a, const imaging::Image& b) {
 
 TEST(ResizeSteps, JpegItemsAreDecodedReducedWhenTheyShrink) {
   TempDir dir;
+  InstallSpecialProcesses();
   const imaging::Image whole = Load(kPhoto);
   for (int interpolation : {1, 2}) {
     clsConversionOptions item = SpecialItem(2, kPhoto, dir.Sub("out.png"), kJpeg);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct SaveOptions {
   int jpegQuality = 75;     // JPEG and J2K, 0..100
   int tiffCompression = 0;  // 0 none, 1 LZW, 2 CCITT RLE, 3 CCITT G3, 4 CCITT G4
   ImageTags tags;           // empty texts are not written
+  // The lower-case extension of the output's name, without the dot (ImageFile sets it for each
+  // save). A format with more than one file form picks the form by it: J2K writes the JP2 file
+  // format for "jp2" and a bare codestream otherwise.
+  std::string fileExtension;
 };
 
 using Bytes = std::span<const uint8_t>;
@@ -34,6 +39,9 @@ struct LoadSize {
   uint32_t width = 0, height = 0;
 };
 using LoadSizeHint = std::function<LoadSize(uint32_t width, uint32_t height)>;
+// The same for a decoder, which knows the stored size and the orientation the file declares
+// (1..8, see core/orientation.h) and wants the size in stored rows and columns.
+using DecodeSizeHint = std::function<LoadSize(uint32_t storedWidth, uint32_t storedHeight, int orientation)>;
 
 struct Codec {
   int formatCode;          // the format code of the catalogue (1 JPEG ... 14 ANI)
@@ -50,7 +58,7 @@ struct Codec {
   Status (*save)(const Image& image, const SaveOptions& options, AtomicOutputFile& out);
   // Like `load`, but may deliver the page reduced by a whole factor towards the hint's size,
   // recording the full size in the metadata. nullptr for formats that cannot reduce while decoding.
-  Result<Image> (*loadReduced)(Bytes file, int pageIndex, const LoadSizeHint& hint, const Limits& limits) = nullptr;
+  Result<Image> (*loadReduced)(Bytes file, int pageIndex, const DecodeSizeHint& hint, const Limits& limits) = nullptr;
 };
 
 // The built-in codecs, in probe order.

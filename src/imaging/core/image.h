@@ -44,6 +44,9 @@ struct ImageMetadata {
   // 0 when the buffer has the stored size.
   uint32_t storedWidth = 0;
   uint32_t storedHeight = 0;
+  // The orientation the file declared (EXIF or TIFF Orientation, 1..8; see core/orientation.h):
+  // the pixels are as stored. Loading through ImageFile applies it and sets it back to 1.
+  int exifOrientation = 1;
 };
 
 // Movable, never copied by accident: use Clone() for an explicit copy.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG reader (grey, RGB/YCbCr, CMYK and YCCK including Adobe's inverted CMYK, all to grey or
-// RGB) and writer (grey or RGB, alpha composited over white) with EXIF tags and ICC profiles.
+// RGB) and writer (grey or RGB, alpha composited over white) with EXIF tags, the EXIF
+// orientation and ICC profiles.
 #include "imaging/codecs/jpeg/jpeg.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <cstring>
 #include <vector>
 
@@ -99,7 +101,17 @@ unsigned ReductionFor(uint32_t width, uint32_t height, LoadSize wanted) {
   return 1;
 }
 
-bool ReadHeader(Decompressor& d, Bytes file, uint64_t maxMemory, const LoadSizeHint* hint, HeaderFacts& facts) {
+// The EXIF block of the saved markers (without its "Exif" prefix); empty when there is none.
+std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifPrefix &&
+        std::memcmp(m->data, kExifPrefix, sizeof kExifPrefix) == 0)
+      return {m->data + sizeof kExifPrefix, m->data_length - sizeof kExifPrefix};
+  }
+  return {};
+}
+
+bool ReadHeader(Decompressor& d, Bytes file, uint64_t maxMemory, const DecodeSizeHint* hint, HeaderFacts& facts) {
   if (setjmp(d.errors.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
@@ -117,9 +129,11 @@ bool ReadHeader(Decompressor& d, Bytes file, uint64_t maxMemory, const LoadSizeH
     default: d.cinfo.out_color_space = JCS_RGB; break;
   }
   if (hint && *hint) {
+    const std::span<const uint8_t> exif = ExifBlock(d.cinfo);
+    const int orientation = exif.empty() ? 1 : ReadExifOrientation(exif);
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = ReductionFor(d.cinfo.image_width, d.cinfo.image_height,
-                                       (*hint)(d.cinfo.image_width, d.cinfo.image_height));
+                                       (*hint)(d.cinfo.image_width, d.cinfo.image_height, orientation));
   }
   jpeg_calc_output_dimensions(&d.cinfo);
   jpeg_read_icc_profile(&d.cinfo, &facts.icc, &facts.iccLength);
@@ -158,7 +172,7 @@ Result<int> PageCount(Bytes file, const Limits&) {
   return 1;
 }
 
-Result<Image> Decode(Bytes file, int pageIndex, const LoadSizeHint* hint, const Limits& limits) {
+Result<Image> Decode(Bytes file, int pageIndex, const DecodeSizeHint* hint, const Limits& limits) {
   using R = Result<Image>;
   if (pageIndex > 0) return R::Fail("JPEG files have a single page");
   Decompressor d;
@@ -185,12 +199,9 @@ Result<Image> Decode(Bytes file, int pageIndex, const LoadSizeHint* hint, const 
   if (!created) return created;
   Image image = std::move(created.value());
   // Saved markers live in libjpeg's image pool, which finishing the decompression frees.
-  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
-    if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifPrefix &&
-        std::memcmp(m->data, kExifPrefix, sizeof kExifPrefix) == 0) {
-      image.metadata.tags = ParseExifBlock({m->data + sizeof kExifPrefix, m->data_length - sizeof kExifPrefix});
-      break;
-    }
+  if (const std::span<const uint8_t> exif = ExifBlock(d.cinfo); !exif.empty()) {
+    image.metadata.tags = ParseExifBlock(exif);
+    image.metadata.exifOrientation = ReadExifOrientation(exif);
   }
   std::vector<uint8_t> scratch(d.cinfo.out_color_space == JCS_CMYK ? size_t{width} * 4 : 0);
   const bool inverted = d.cinfo.saw_Adobe_marker;
@@ -216,7 +227,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) { return Dec
 
 // Lets libjpeg-turbo's scaled inverse DCT do the first part of a reduction: decoding at 1/2, 1/4
 // or 1/8 costs a fraction of a full decode followed by resampling.
-Result<Image> LoadReduced(Bytes file, int pageIndex, const LoadSizeHint& hint, const Limits& limits) {
+Result<Image> LoadReduced(Bytes file, int pageIndex, const DecodeSizeHint& hint, const Limits& limits) {
   return Decode(file, pageIndex, &hint, limits);
 }
 
@@ -306,7 +317,9 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
     return Status::Fail("image is too large for a JPEG file");
   std::vector<uint8_t> exif;
-  const std::vector<uint8_t> block = BuildExifBlock(options.tags);
+  // Pixels that were turned upright carry orientation 1 and write none; pixels kept as stored
+  // keep their orientation, so viewers still show them upright.
+  const std::vector<uint8_t> block = BuildExifBlock(options.tags, image.metadata.exifOrientation);
   if (!block.empty() && block.size() + sizeof kExifPrefix <= 65533) {
     exif.assign(kExifPrefix, kExifPrefix + sizeof kExifPrefix);
     exif.insert(exif.end(), block.begin(), block.end());
