@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The automation object used in-process: results, OnError events and the end request of each
+// kind of command line, on real folders.
+#include "automation/cls_braxel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "engine/process_state.h"
+#include "platform/text.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace braxel {
+namespace {
+
+using test::ReadWholeFile;
+using test::RunProgram;
+using test::TempDir;
+
+using Events = std::vector<std::pair<int32_t, std::string>>;
+
+struct CommandCase {
+  const char* name;
+  const char* command;  // "{dir}" stands for the test's folder
+  int32_t result;       // kAnyFailure: any result but 0, -2 and -3
+  Events events;
+  bool endRequested = false;
+  const char* writes = "";  // files the call writes, relative to the test's folder
+};
+constexpr int32_t kAnyFailure = 1;
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+const CommandCase kCases[] = {
+    {"Empty", "", -2, {{-2, "Command line is empty or invalid"}}},
+    {"Blank", "   ", -2, {{-2, "Command line is empty or invalid"}}},
+    {"NoFormats", "/S {dir}/in/a.png", -3, {{-3, "Missing required command line argument(s)"}}},
+    {"MissingInput", "/S {dir}/in/none.png /T {dir}/out/none.bmp", -3,
+     {{-3, "Missing required command line argument(s)"}}},
+    {"Help", "/?", -3, {{-3, "Missing required command line argument(s)"}}},
+    {"End", "/X", 0, {}, true},
+    {"Folder", "/S {dir}/in/*.png /T {dir}/out/*.bmp", 0, {}, false, "out/a.bmp"},
+    // A run that fails is no rejected command line: its result tells, no event is raised.
+    {"FailedRun", "/S {dir}/bad/broken.png /T {dir}/out/broken.bmp", kAnyFailure, {}},
+    // Switches of the window modes run unattended like any other item.
+    {"OpenWithoutJob", "/S {dir}/in/*.png /T {dir}/out/*.bmp /O", 0, {}, false, "out/a.bmp"},
+};
+
+class ClsBraxelCall : public ::testing::TestWithParam<CommandCase> {
+ protected:
+  void SetUp() override {
+    const std::string home = dir.MakeDir("home");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const auto made = RunProgram("/usr/bin/gm", {"convert", "-size", "40x30", "gradient:red-blue", dir.MakeDir("in") + "/a.png"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    dir.WriteFile("bad/broken.png", "\x89PNG\r\n\x1a\n not an image");
+  }
+  TempDir dir;
+};
+
+TEST_P(ClsBraxelCall, ResultEventsAndEnd) {
+  const CommandCase& c = GetParam();
+  clsBraxel braxel;
+  EXPECT_TRUE(Process().bAutomationMode);
+  Events seen;
+  // The first handler changes its arguments: the next one still gets the raised values.
+  braxel.AddOnErrorHandler([](int32_t& lErr, std::string& sErr) {
+    lErr = 99;
+    sErr = "changed";
+  });
+  braxel.AddOnErrorHandler([&](int32_t& lErr, std::string& sErr) { seen.emplace_back(lErr, sErr); });
+
+  const int32_t result = braxel.DoCommandLine(ReplaceAll(c.command, "{dir}", dir.path()));
+  if (c.result == kAnyFailure) {
+    EXPECT_NE(result, 0);
+    EXPECT_NE(result, kCommandLineEmpty);
+    EXPECT_NE(result, kCommandLineRejected);
+  } else {
+    EXPECT_EQ(result, c.result);
+  }
+  EXPECT_EQ(seen, c.events);
+  EXPECT_EQ(braxel.EndRequested(), c.endRequested);
+  EXPECT_FALSE(Process().bCommandLineMode);
+  if (*c.writes) {
+    EXPECT_EQ(ReadWholeFile(dir.Sub(c.writes)).substr(0, 2), "BM");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ClsBraxelCall, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace braxel
