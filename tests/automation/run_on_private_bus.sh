@@ -16,9 +16,9 @@ status=$?
 
 # The processes started with this home (the activated services among them).
 leftovers() {
-  for entry in /proc/[0-9]*; do
-    grep -qsxzF "HOME=$home" "$entry/environ" 2>/dev/null && echo "${entry#/proc/}"
-  done
+  # The list is taken before grep and sed start, so that they never find themselves.
+  set -- /proc/[0-9]*/environ
+  grep -lsxzF "HOME=$home" "$@" 2>/dev/null | sed -n 's#^/proc/\([0-9]*\)/environ$#\1#p'
 }
 tries=0
 while [ -n "$(leftovers)" ] && [ $tries -lt 50 ]; do
@@ -28,7 +28,10 @@ done
 left=$(leftovers)
 if [ -n "$left" ]; then
   echo "still running after the bus went away:" >&2
-  for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline" >&2; echo >&2; kill -KILL "$pid" 2>/dev/null; done
+  for pid in $left; do
+    tr '\0' ' ' <"/proc/$pid/cmdline" >&2 2>/dev/null && echo >&2
+    kill -KILL "$pid" 2>/dev/null
+  done
   [ $status -eq 0 ] && status=1
 fi
 rm -rf "$home"
