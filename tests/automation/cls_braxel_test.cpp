@@ -49,19 +49,28 @@ const CommandCase kCases[] = {
     {"OpenWithoutJob", "/S {dir}/in/*.png /T {dir}/out/*.bmp /O", 0, {}, false, "out/a.bmp"},
 };
 
-class ClsBraxelCall : public ::testing::TestWithParam<CommandCase> {
+// A user of the test's own: HOME and the XDG folders inside the test's folder.
+class AutomationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string home = dir.MakeDir("home");
+    home = dir.MakeDir("home");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  }
+  TempDir dir;
+  std::string home;
+};
+
+class ClsBraxelCall : public AutomationTest, public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  void SetUp() override {
+    AutomationTest::SetUp();
     const auto made = RunProgram("/usr/bin/gm", {"convert", "-size", "40x30", "gradient:red-blue", dir.MakeDir("in") + "/a.png"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     dir.WriteFile("bad/broken.png", "\x89PNG\r\n\x1a\n not an image");
   }
-  TempDir dir;
 };
 
 TEST_P(ClsBraxelCall, ResultEventsAndEnd) {
@@ -94,6 +103,24 @@ TEST_P(ClsBraxelCall, ResultEventsAndEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClsBraxelCall, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The object starts the translator: the log file gets the user's language, the event keeps
+// the English text a program can test for, and the settings file is not touched.
+TEST_F(AutomationTest, LogsInTheUsersLanguageAndRaisesTheEnglishText) {
+  const std::string settings = dir.WriteFile("home/.config/Tarnwell, Inc/Braxel/QV_SearchHistory.INI",
+                                             "[Language]\nLanguage_Code=German\n");
+  const std::string before = ReadWholeFile(settings);
+  clsBraxel braxel;
+  Events seen;
+  braxel.AddOnErrorHandler([&](int32_t& lErr, std::string& sErr) { seen.emplace_back(lErr, sErr); });
+  const std::string log = dir.Sub("run.log");
+  EXPECT_EQ(braxel.DoCommandLine("/S " + dir.Sub("missing.png") + " /L " + log), kCommandLineRejected);
+  EXPECT_EQ(seen, (Events{{-3, "Missing required command line argument(s)"}}));
+  const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(log));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Erforderliche Befehlszeilenargumente fehlen");
+  EXPECT_EQ(ReadWholeFile(settings), before);
+}
 
 }  // namespace
 }  // namespace braxel
