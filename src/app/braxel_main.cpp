@@ -37,7 +37,8 @@ int RunBatch(clsConversionOptions& item) {
 
 // Messages of /V are dialogs on a display and lines on standard error without one.
 void ChoosePrompter() {
-  if (HasDisplay()) SetCurrentPrompter(std::make_shared<DialogPrompter>(JoinPath(ProgramFolder(), "braxel-gui")));
+  if (HasDisplay())
+    SetCurrentPrompter(std::make_shared<DialogPrompter>(JoinPath(ProgramFolder(), "braxel-gui")));
 }
 
 // braxel --automation [--idle-seconds N]: the automation object as a D-Bus service.

@@ -10,7 +10,8 @@ namespace braxel {
 int ServeAutomation(const AutomationServerOptions& options) {
   clsBraxel braxel;
   AutomationBus bus;
-  braxel.AddOnErrorHandler([&bus](int32_t& lErr, std::string& sErr) { bus.EmitOnError(lErr, sErr); });
+  braxel.AddOnErrorHandler(
+      [&bus](int32_t& lErr, std::string& sErr) { bus.EmitOnError(lErr, sErr); });
   const Status opened = bus.Open([&](const std::string& command) {
     const int32_t result = braxel.DoCommandLine(command);
     if (braxel.EndRequested()) bus.EndAfterCall();
@@ -24,13 +25,14 @@ int ServeAutomation(const AutomationServerOptions& options) {
   return 0;
 }
 
-bool ParseAutomationArguments(const std::vector<std::string>& arguments, AutomationServerOptions& options,
-                              std::string& error) {
+bool ParseAutomationArguments(const std::vector<std::string>& arguments,
+                              AutomationServerOptions& options, std::string& error) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--idle-seconds" && i + 1 < arguments.size()) {
       const auto seconds = ParseInt32(arguments[i + 1]);
       if (!seconds || *seconds <= 0) {
-        error = "--idle-seconds needs a whole number of seconds above 0, not \"" + arguments[i + 1] + "\"";
+        error = "--idle-seconds needs a whole number of seconds above 0, not \"" +
+                arguments[i + 1] + "\"";
         return false;
       }
       options.idleLimit = std::chrono::seconds(*seconds);

@@ -25,7 +25,7 @@ int ServeAutomation(const AutomationServerOptions& options = {});
 
 // Reads the arguments that follow "--automation" ("--idle-seconds N"); false with `error` set
 // when they are not understood.
-bool ParseAutomationArguments(const std::vector<std::string>& arguments, AutomationServerOptions& options,
-                              std::string& error);
+bool ParseAutomationArguments(const std::vector<std::string>& arguments,
+                              AutomationServerOptions& options, std::string& error);
 
 }  // namespace braxel

@@ -48,7 +48,8 @@ int32_t clsBraxel::DoCommandLine(const std::string& sCommand) {
   } else if (!Trim(sCommand).empty()) {
     result = kCommandLineRejected;
     RaiseOnError(result, "Missing required command line argument(s)");
-    ReportCommandLineMessage(Translate("Missing required command line argument(s)"), item.sLogFile, item.bVerbose);
+    ReportCommandLineMessage(Translate("Missing required command line argument(s)"), item.sLogFile,
+                             item.bVerbose);
   } else {
     result = kCommandLineEmpty;
     RaiseOnError(result, "Command line is empty or invalid");

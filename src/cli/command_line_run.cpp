@@ -2,8 +2,8 @@
 #include "cli/command_line_run.h"
 
 #include "engine/job_run.h"
-#include "engine/process_state.h"
 #include "engine/logging.h"
+#include "engine/process_state.h"
 #include "engine/report.h"
 #include "engine/translate.h"
 #include "job/job_commands.h"

@@ -83,8 +83,8 @@ int OnRelease(sd_bus_message* call, void* userdata, sd_bus_error*) {
 
 const sd_bus_vtable kClsBraxelVtable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD_WITH_NAMES("DoCommandLine", "s", SD_BUS_PARAM(sCommand), "i", SD_BUS_PARAM(lResult),
-                             OnDoCommandLine, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD_WITH_NAMES("DoCommandLine", "s", SD_BUS_PARAM(sCommand), "i",
+                             SD_BUS_PARAM(lResult), OnDoCommandLine, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Release", "", "", OnRelease, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_SIGNAL_WITH_NAMES("OnError", "is", SD_BUS_PARAM(lErr) SD_BUS_PARAM(sErr), 0),
     SD_BUS_VTABLE_END,
@@ -101,12 +101,14 @@ Status AutomationBus::Open(CommandHandler handler) {
   state.handler = std::move(handler);
 
   sd_bus* bus = nullptr;
-  if (const int r = sd_bus_open_user(&bus); r < 0) return Status::Fail("cannot connect to the session bus: " + Reason(r));
+  if (const int r = sd_bus_open_user(&bus); r < 0)
+    return Status::Fail("cannot connect to the session bus: " + Reason(r));
   state.bus.reset(bus);
   (void)sd_bus_set_description(bus, "braxel-automation");
 
   sd_bus_slot* slot = nullptr;
-  if (const int r = sd_bus_add_object_vtable(bus, &slot, kAutomationObjectPath, kAutomationInterface, kClsBraxelVtable, &state);
+  if (const int r = sd_bus_add_object_vtable(bus, &slot, kAutomationObjectPath,
+                                             kAutomationInterface, kClsBraxelVtable, &state);
       r < 0)
     return Status::Fail("cannot publish " + std::string(kAutomationObjectPath) + ": " + Reason(r));
   state.object.reset(slot);
@@ -118,8 +120,10 @@ Status AutomationBus::Open(CommandHandler handler) {
 
   // The name is taken last, so that a call routed to it finds the object in place.
   if (const int r = sd_bus_request_name(bus, kAutomationBusName, 0); r < 0) {
-    if (r == -EEXIST) return Status::Fail(std::string(kAutomationBusName) + " is already served on this bus");
-    return Status::Fail("cannot take the name " + std::string(kAutomationBusName) + ": " + Reason(r));
+    if (r == -EEXIST)
+      return Status::Fail(std::string(kAutomationBusName) + " is already served on this bus");
+    return Status::Fail("cannot take the name " + std::string(kAutomationBusName) + ": " +
+                        Reason(r));
   }
   state.lastCall = Clock::now();
   return Status::Ok();
@@ -129,7 +133,8 @@ void AutomationBus::EmitOnError(int32_t lErr, const std::string& sErr) {
   AutomationBusState& state = *state_;
   if (!state.bus) return;
   sd_bus_message* raw = nullptr;
-  if (sd_bus_message_new_signal(state.bus.get(), &raw, kAutomationObjectPath, kAutomationInterface, "OnError") < 0)
+  if (sd_bus_message_new_signal(state.bus.get(), &raw, kAutomationObjectPath, kAutomationInterface,
+                                "OnError") < 0)
     return;
   std::unique_ptr<sd_bus_message, MessageUnref> signal(raw);
   // The event belongs to the call that raised it: it goes to that call's client only.
@@ -161,7 +166,8 @@ AutomationEnd AutomationBus::Serve(std::chrono::milliseconds idleLimit) {
       state.end = AutomationEnd::kClientsGone;
       break;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(idleLimit - (Clock::now() - state.lastCall));
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+        idleLimit - (Clock::now() - state.lastCall));
     if (left.count() <= 0) {
       state.end = AutomationEnd::kIdle;
       break;

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -87,7 +87,8 @@ class Client {
     if (address.empty()) {
       r = sd_bus_open_user(&bus);
     } else if ((r = sd_bus_new(&bus)) >= 0) {
-      if ((r = sd_bus_set_address(bus, address.c_str())) >= 0 && (r = sd_bus_set_bus_client(bus, 1)) >= 0)
+      if ((r = sd_bus_set_address(bus, address.c_str())) >= 0 &&
+          (r = sd_bus_set_bus_client(bus, 1)) >= 0)
         r = sd_bus_start(bus);
     }
     if (r < 0) {
@@ -98,21 +99,24 @@ class Client {
     bus_.reset(bus);
     (void)sd_bus_set_method_call_timeout(bus, 60'000'000);
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_match_signal(bus, &slot, nullptr, kObject, kInterface, "OnError", &Client::OnSignal, this) >= 0)
+    if (sd_bus_match_signal(bus, &slot, nullptr, kObject, kInterface, "OnError", &Client::OnSignal,
+                            this) >= 0)
       match_.reset(slot);
   }
   bool connected() const { return bus_ != nullptr; }
 
   // Sends a call of the object's `method` (DoCommandLine with `command`, or Release) and returns
   // its reply record, filled in by Pump once the answer arrives.
-  std::shared_ptr<Reply> Start(const char* method, const std::optional<std::string>& command = std::nullopt) {
+  std::shared_ptr<Reply> Start(const char* method,
+                               const std::optional<std::string>& command = std::nullopt) {
     auto pending = std::make_shared<Pending>();
     if (!bus_) return pending->reply;
     sd_bus_slot* slot = nullptr;
-    const int r = command ? sd_bus_call_method_async(bus_.get(), &slot, kService, kObject, kInterface, method,
-                                                     &Client::OnReply, pending.get(), "s", command->c_str())
-                          : sd_bus_call_method_async(bus_.get(), &slot, kService, kObject, kInterface, method,
-                                                     &Client::OnReply, pending.get(), nullptr);
+    const int r =
+        command ? sd_bus_call_method_async(bus_.get(), &slot, kService, kObject, kInterface, method,
+                                           &Client::OnReply, pending.get(), "s", command->c_str())
+                : sd_bus_call_method_async(bus_.get(), &slot, kService, kObject, kInterface, method,
+                                           &Client::OnReply, pending.get(), nullptr);
     EXPECT_GE(r, 0) << "cannot send " << method << ": " << std::strerror(-r);
     pending->slot.reset(slot);
     pending_.push_back(pending);
@@ -147,8 +151,8 @@ class Client {
     sd_bus_message* reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     if (bus_)
-      (void)sd_bus_call_method(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               member, &error, &reply, "s", argument);
+      (void)sd_bus_call_method(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", member, &error, &reply, "s", argument);
     sd_bus_error_free(&error);
     return std::unique_ptr<sd_bus_message, MessageUnref>(reply);
   }
@@ -168,8 +172,9 @@ class Client {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     const char* xml = nullptr;
     std::string text;
-    if (bus_ && sd_bus_call_method(bus_.get(), kService, kObject, "org.freedesktop.DBus.Introspectable", "Introspect",
-                                   &error, &reply, nullptr) >= 0 &&
+    if (bus_ &&
+        sd_bus_call_method(bus_.get(), kService, kObject, "org.freedesktop.DBus.Introspectable",
+                           "Introspect", &error, &reply, nullptr) >= 0 &&
         sd_bus_message_read(reply, "s", &xml) >= 0)
       text = xml;
     sd_bus_error_free(&error);
@@ -190,7 +195,8 @@ class Client {
     if (const char* sender = sd_bus_message_get_sender(message)) reply.sender = sender;
     if (sd_bus_message_is_method_error(message, nullptr)) {
       reply.error = sd_bus_message_get_error(message)->name;
-    } else if (const char* signature = sd_bus_message_get_signature(message, 1); signature && *signature == 'i') {
+    } else if (const char* signature = sd_bus_message_get_signature(message, 1);
+               signature && *signature == 'i') {
       (void)sd_bus_message_read(message, "i", &reply.result);
     }
     return 0;
@@ -213,15 +219,18 @@ class Client {
 class ActivatedService : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run through ctest: it starts a private bus";
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+        << "run through ctest: it starts a private bus";
     ASSERT_TRUE(client.connected());
     // The service of an earlier test ends once its client has gone.
-    ASSERT_TRUE(WaitFor([&] { return !client.HasOwner(kService); })) << "a service from an earlier test still runs";
+    ASSERT_TRUE(WaitFor([&] { return !client.HasOwner(kService); }))
+        << "a service from an earlier test still runs";
   }
   std::string Image(const std::string& relative) {
     const std::string path = dir.Sub(relative);
     fs::create_directories(fs::path(path).parent_path());
-    const auto made = RunProgram("/usr/bin/gm", {"convert", "-size", "40x30", "gradient:red-blue", path});
+    const auto made =
+        RunProgram("/usr/bin/gm", {"convert", "-size", "40x30", "gradient:red-blue", path});
     EXPECT_EQ(made.exitCode, 0) << made.err;
     return path;
   }
@@ -233,27 +242,32 @@ class ActivatedService : public ::testing::Test {
   // A command line whose run holds until the file "go" exists: it launches a script that marks
   // "started", waits for "go" (at most 30 s) and marks "done" as it ends.
   std::string HoldingCommand() {
-    const std::string hold = Script("hold.sh",
-                                    "#!/bin/sh\n: > \"$1\"\nn=0\n"
-                                    "while [ ! -e \"$2\" ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
-                                    ": > \"$3\"\n");
-    return "/P 100 /S " + hold + " /T '" + dir.Sub("started") + "' '" + dir.Sub("go") + "' '" + dir.Sub("done") +
-           "' /F -1 /1 32 /3 60";
+    const std::string hold =
+        Script("hold.sh",
+               "#!/bin/sh\n: > \"$1\"\nn=0\n"
+               "while [ ! -e \"$2\" ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
+               ": > \"$3\"\n");
+    return "/P 100 /S " + hold + " /T '" + dir.Sub("started") + "' '" + dir.Sub("go") + "' '" +
+           dir.Sub("done") + "' /F -1 /1 32 /3 60";
   }
   // A command line that writes into "order" whether the holding run had ended when it ran.
   std::string OrderCommand() {
     const std::string order =
-        Script("order.sh", "#!/bin/sh\nif [ -e \"$1\" ]; then echo after; else echo during; fi > \"$2\"\n");
-    return "/P 100 /S " + order + " /T '" + dir.Sub("done") + "' '" + dir.Sub("order") + "' /F -1 /1 32 /3 60";
+        Script("order.sh",
+               "#!/bin/sh\nif [ -e \"$1\" ]; then echo after; else echo during; fi > \"$2\"\n");
+    return "/P 100 /S " + order + " /T '" + dir.Sub("done") + "' '" + dir.Sub("order") +
+           "' /F -1 /1 32 /3 60";
   }
   bool Exists(const std::string& relative) const { return fs::exists(dir.Sub(relative)); }
   // Waits until the service that answered `reply` has ended.
   void ExpectServiceEnds(const Reply& reply) {
     ASSERT_FALSE(reply.sender.empty());
     const pid_t pid = client.ProcessOf(reply.sender);
-    EXPECT_TRUE(WaitFor([&] { return !client.HasOwner(reply.sender); })) << "the service is still on the bus";
+    EXPECT_TRUE(WaitFor([&] { return !client.HasOwner(reply.sender); }))
+        << "the service is still on the bus";
     if (pid > 0) {
-      EXPECT_TRUE(WaitFor([&] { return ProcessEnded(pid); })) << "the service process " << pid << " still runs";
+      EXPECT_TRUE(WaitFor([&] { return ProcessEnded(pid); }))
+          << "the service process " << pid << " still runs";
     }
   }
 
@@ -271,7 +285,8 @@ TEST_F(ActivatedService, ConvertsARealFolder) {
   EXPECT_EQ(reply.result, 0);
   EXPECT_EQ(ReadWholeFile(dir.Sub("out/a.bmp")).substr(0, 2), "BM");
   EXPECT_EQ(ReadWholeFile(dir.Sub("out/sub/b.bmp")).substr(0, 2), "BM");
-  EXPECT_NE(ReadWholeFile(log).find("Conversion Successful"), std::string::npos) << ReadWholeFile(log);
+  EXPECT_NE(ReadWholeFile(log).find("Conversion Successful"), std::string::npos)
+      << ReadWholeFile(log);
   EXPECT_TRUE(client.events.empty());
 }
 
@@ -304,17 +319,18 @@ TEST_F(ActivatedService, TwoCallsInARowRunIndependently) {
   dir.WriteFile("in/broken.png", "\x89PNG\r\n\x1a\n not an image");
   Image("in/good.png");
   const std::string first = dir.Sub("first.log"), second = dir.Sub("second.log");
-  const Reply failed =
-      client.Call("/S " + dir.Sub("in/broken.png") + " /T " + dir.Sub("out/broken.bmp") + " /L " + first);
-  const Reply succeeded =
-      client.Call("/S " + dir.Sub("in/good.png") + " /T " + dir.Sub("out/good.bmp") + " /L " + second);
+  const Reply failed = client.Call("/S " + dir.Sub("in/broken.png") + " /T " +
+                                   dir.Sub("out/broken.bmp") + " /L " + first);
+  const Reply succeeded = client.Call("/S " + dir.Sub("in/good.png") + " /T " +
+                                      dir.Sub("out/good.bmp") + " /L " + second);
   EXPECT_NE(failed.result, 0);
   EXPECT_EQ(succeeded.result, 0);
   EXPECT_EQ(failed.sender, succeeded.sender) << "both calls should reach one service";
   EXPECT_NE(ReadWholeFile(first).find("broken.png"), std::string::npos) << ReadWholeFile(first);
   const std::string text = ReadWholeFile(second);
   EXPECT_NE(text.find("Conversion Successful"), std::string::npos) << text;
-  EXPECT_EQ(text.find("broken"), std::string::npos) << "the first run's failure carried over:\n" << text;
+  EXPECT_EQ(text.find("broken"), std::string::npos) << "the first run's failure carried over:\n"
+                                                    << text;
   EXPECT_TRUE(client.events.empty());
 }
 
@@ -382,7 +398,8 @@ TEST_F(ActivatedService, IntrospectionDescribesTheInterface) {
       "<arg type=\"i\" name=\"lErr\"/>",
       "<arg type=\"s\" name=\"sErr\"/>",
   };
-  for (const char* part : expected) EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+  for (const char* part : expected)
+    EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
   // Introspection alone does not make a client, so the service would wait for its idle limit.
   EXPECT_TRUE(client.Await(client.Start("Release")));
 }
@@ -400,14 +417,15 @@ class PrivateBus {
       const int devnull = open("/dev/null", O_RDWR);
       dup2(devnull, 0);
       dup2(devnull, 2);
-      execlp("dbus-daemon", "dbus-daemon", (std::string("--config-file=") + config).c_str(), "--nofork",
-             "--print-address=3", nullptr);
+      execlp("dbus-daemon", "dbus-daemon", (std::string("--config-file=") + config).c_str(),
+             "--nofork", "--print-address=3", nullptr);
       _exit(127);
     }
     close(fds[1]);
     pollfd wait{fds[0], POLLIN, 0};
     char c = 0;
-    while (poll(&wait, 1, 10'000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') address_.push_back(c);
+    while (poll(&wait, 1, 10'000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+      address_.push_back(c);
     close(fds[0]);
   }
   ~PrivateBus() { Stop(); }
@@ -427,7 +445,8 @@ class PrivateBus {
 // braxel --automation started by the test on a private bus.
 class ServiceProcess {
  public:
-  ServiceProcess(const std::string& address, const std::vector<std::string>& arguments, const std::string& errFile) {
+  ServiceProcess(const std::string& address, const std::vector<std::string>& arguments,
+                 const std::string& errFile) {
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
@@ -517,7 +536,8 @@ TEST_F(ServiceLifetime, RefusesToStartTwiceOrWithUnknownArguments) {
   const std::string secondErrors = dir.Sub("second.err");
   ServiceProcess second(bus.address(), {}, secondErrors);
   EXPECT_EQ(second.Exit(), 1);
-  EXPECT_NE(ReadWholeFile(secondErrors).find("com.tarnwell.Braxel is already served"), std::string::npos)
+  EXPECT_NE(ReadWholeFile(secondErrors).find("com.tarnwell.Braxel is already served"),
+            std::string::npos)
       << ReadWholeFile(secondErrors);
   ServiceProcess wrong(bus.address(), {"--idle-seconds", "soon"}, secondErrors);
   EXPECT_EQ(wrong.Exit(), 2);

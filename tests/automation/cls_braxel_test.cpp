@@ -38,7 +38,9 @@ const CommandCase kCases[] = {
     {"Empty", "", -2, {{-2, "Command line is empty or invalid"}}},
     {"Blank", "   ", -2, {{-2, "Command line is empty or invalid"}}},
     {"NoFormats", "/S {dir}/in/a.png", -3, {{-3, "Missing required command line argument(s)"}}},
-    {"MissingInput", "/S {dir}/in/none.png /T {dir}/out/none.bmp", -3,
+    {"MissingInput",
+     "/S {dir}/in/none.png /T {dir}/out/none.bmp",
+     -3,
      {{-3, "Missing required command line argument(s)"}}},
     {"Help", "/?", -3, {{-3, "Missing required command line argument(s)"}}},
     {"End", "/X", 0, {}, true},
@@ -67,7 +69,8 @@ class ClsBraxelCall : public AutomationTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     AutomationTest::SetUp();
-    const auto made = RunProgram("/usr/bin/gm", {"convert", "-size", "40x30", "gradient:red-blue", dir.MakeDir("in") + "/a.png"});
+    const auto made = RunProgram("/usr/bin/gm", {"convert", "-size", "40x30", "gradient:red-blue",
+                                                 dir.MakeDir("in") + "/a.png"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     dir.WriteFile("bad/broken.png", "\x89PNG\r\n\x1a\n not an image");
   }
@@ -83,7 +86,8 @@ TEST_P(ClsBraxelCall, ResultEventsAndEnd) {
     lErr = 99;
     sErr = "changed";
   });
-  braxel.AddOnErrorHandler([&](int32_t& lErr, std::string& sErr) { seen.emplace_back(lErr, sErr); });
+  braxel.AddOnErrorHandler(
+      [&](int32_t& lErr, std::string& sErr) { seen.emplace_back(lErr, sErr); });
 
   const int32_t result = braxel.DoCommandLine(ReplaceAll(c.command, "{dir}", dir.path()));
   if (c.result == kAnyFailure) {
@@ -107,14 +111,17 @@ INSTANTIATE_TEST_SUITE_P(Commands, ClsBraxelCall, ::testing::ValuesIn(kCases),
 // The object starts the translator: the log file gets the user's language, the event keeps
 // the English text a program can test for, and the settings file is not touched.
 TEST_F(AutomationTest, LogsInTheUsersLanguageAndRaisesTheEnglishText) {
-  const std::string settings = dir.WriteFile("home/.config/Tarnwell, Inc/Braxel/QV_SearchHistory.INI",
-                                             "[Language]\nLanguage_Code=German\n");
+  const std::string settings =
+      dir.WriteFile("home/.config/Tarnwell, Inc/Braxel/QV_SearchHistory.INI",
+                    "[Language]\nLanguage_Code=German\n");
   const std::string before = ReadWholeFile(settings);
   clsBraxel braxel;
   Events seen;
-  braxel.AddOnErrorHandler([&](int32_t& lErr, std::string& sErr) { seen.emplace_back(lErr, sErr); });
+  braxel.AddOnErrorHandler(
+      [&](int32_t& lErr, std::string& sErr) { seen.emplace_back(lErr, sErr); });
   const std::string log = dir.Sub("run.log");
-  EXPECT_EQ(braxel.DoCommandLine("/S " + dir.Sub("missing.png") + " /L " + log), kCommandLineRejected);
+  EXPECT_EQ(braxel.DoCommandLine("/S " + dir.Sub("missing.png") + " /L " + log),
+            kCommandLineRejected);
   EXPECT_EQ(seen, (Events{{-3, "Missing required command line argument(s)"}}));
   const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(log));
   ASSERT_FALSE(lines.empty());
