@@ -56,10 +56,12 @@ class AutomationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home = dir.MakeDir("home");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    for (const auto& [name, value] : test::IsolatedUserEnvironment(home, dir.path())) {
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
   }
   TempDir dir;
   std::string home;
