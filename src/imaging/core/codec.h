@@ -44,7 +44,7 @@ using LoadSizeHint = std::function<LoadSize(uint32_t width, uint32_t height)>;
 using DecodeSizeHint = std::function<LoadSize(uint32_t storedWidth, uint32_t storedHeight, int orientation)>;
 
 struct Codec {
-  int formatCode;          // the format code of the catalogue (1 JPEG ... 14 ANI)
+  int formatCode;          // the format code of the catalogue (1 JPEG ... 18 JPEG XL)
   std::string_view name;   // for messages
   // True when the first bytes of a file (at least 64 when the file has them) are this format.
   bool (*probe)(Bytes head);
