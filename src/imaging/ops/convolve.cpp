@@ -2,40 +2,14 @@
 // 3 x 3 masks, separable kernels and box blurs over the colour channels.
 #include "imaging/ops/convolve.h"
 
-#include "imaging/ops/row_kernels.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "imaging/ops/row_kernels.h"
+
 namespace braxel::imaging::ops {
 namespace {
-
-// Copies row `y` of `image` into `out` with `pad` pixels repeated on each side.
-void PaddedRow(const Image& image, uint32_t y, uint32_t pad, uint8_t* out) {
-  const int n = image.channels();
-  const uint8_t* row = image.row(y);
-  const size_t stride = image.stride();
-  for (uint32_t i = 0; i < pad; ++i) std::memcpy(out + size_t(i) * n, row, n);
-  std::memcpy(out + size_t{pad} * n, row, stride);
-  for (uint32_t i = 0; i < pad; ++i) std::memcpy(out + size_t{pad} * n + stride + size_t(i) * n, row + stride - n, n);
-}
-
-// Puts the alpha samples of `from` back into `to` (same size and layout).
-void RestoreAlpha(const Image& from, Image& to, uint32_t first, uint32_t end) {
-  if (!HasAlpha(from.layout())) return;
-  const int n = from.channels();
-  const uint32_t width = from.width();
-  for (uint32_t y = first; y < end; ++y) {
-    const uint8_t* s = from.row(y) + n - 1;
-    uint8_t* d = to.row(y) + n - 1;
-    for (uint32_t x = 0; x < width; ++x) d[size_t{x} * n] = s[size_t{x} * n];
-  }
-}
-
-uint32_t ClampRow(int64_t y, uint32_t height) {
-  return static_cast<uint32_t>(std::clamp<int64_t>(y, 0, int64_t{height} - 1));
-}
 
 // Three padded rows kept as a ring: moving down one row pads only the new row.
 class PaddedRows {
@@ -46,7 +20,7 @@ class PaddedRows {
   const uint8_t* Get(uint32_t row) {
     const int slot = static_cast<int>(row % 3);
     if (rowOf_[slot] != int64_t{row}) {
-      PaddedRow(image_, row, pad_, buffers_[slot].data());
+      PaddedRow(image_, row, pad_, pad_, buffers_[slot].data());
       rowOf_[slot] = row;
     }
     return buffers_[slot].data();
@@ -70,7 +44,7 @@ void BoxPass(const Image& src, Image& dst, int r, bool horizontal, const OpConte
     ForEachBand(height, stride * 2, ctx, [&](uint32_t first, uint32_t end) {
       std::vector<uint8_t> padded(stride + size_t{2} * r * n);
       for (uint32_t y = first; y < end; ++y) {
-        PaddedRow(src, y, r, padded.data());
+        PaddedRow(src, y, r, r, padded.data());
         uint8_t* out = dst.row(y);
         for (int c = 0; c < n; ++c) {
           uint32_t sum = 0;
@@ -191,7 +165,7 @@ Status ConvolveSeparable(Image& image, const std::vector<float>& kernel, const O
     std::vector<uint8_t> padded(stride + 2 * static_cast<size_t>(radius) * n);
     std::vector<int32_t> acc(stride);
     for (uint32_t y = first; y < end; ++y) {
-      PaddedRow(middle, y, radius, padded.data());
+      PaddedRow(middle, y, radius, radius, padded.data());
       const uint8_t* centre = padded.data() + static_cast<size_t>(radius) * n;
       std::fill(acc.begin(), acc.end(), 0);
       AddWeighted(acc.data(), centre, weights[radius], stride);

@@ -2,41 +2,15 @@
 // Median, minimum, maximum and conditional dilation and erosion.
 #include "imaging/ops/rank.h"
 
-#include "imaging/ops/row_kernels.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
+#include "imaging/ops/row_kernels.h"
+
 namespace braxel::imaging::ops {
 namespace {
-
-uint32_t ClampRow(int64_t y, uint32_t height) {
-  return static_cast<uint32_t>(std::clamp<int64_t>(y, 0, int64_t{height} - 1));
-}
-
-// Row `y` with `before` pixels repeated on the left and `after` on the right.
-void PaddedRow(const Image& image, uint32_t y, uint32_t before, uint32_t after, uint8_t* out) {
-  const int n = image.channels();
-  const uint8_t* row = image.row(y);
-  const size_t stride = image.stride();
-  for (uint32_t i = 0; i < before; ++i) std::memcpy(out + size_t(i) * n, row, n);
-  std::memcpy(out + size_t{before} * n, row, stride);
-  uint8_t* tail = out + size_t{before} * n + stride;
-  for (uint32_t i = 0; i < after; ++i) std::memcpy(tail + size_t(i) * n, row + stride - n, n);
-}
-
-void RestoreAlpha(const Image& from, Image& to, uint32_t first, uint32_t end) {
-  if (!HasAlpha(from.layout())) return;
-  const int n = from.channels();
-  const uint32_t width = from.width();
-  for (uint32_t y = first; y < end; ++y) {
-    const uint8_t* s = from.row(y) + n - 1;
-    uint8_t* d = to.row(y) + n - 1;
-    for (uint32_t x = 0; x < width; ++x) d[size_t{x} * n] = s[size_t{x} * n];
-  }
-}
 
 inline uint8_t Min(uint8_t a, uint8_t b) { return a < b ? a : b; }
 inline uint8_t Max(uint8_t a, uint8_t b) { return a > b ? a : b; }

@@ -3,6 +3,7 @@
 #include "imaging/ops/support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -107,6 +108,27 @@ Result<Image> NewImageLike(const Image& like, uint64_t width, uint64_t height, P
   return created;
 }
 
+void PaddedRow(const Image& image, uint32_t y, uint32_t before, uint32_t after, uint8_t* out) {
+  const size_t n = static_cast<size_t>(image.channels());
+  const uint8_t* row = image.row(y);
+  const size_t stride = image.stride();
+  for (uint32_t i = 0; i < before; ++i) std::memcpy(out + i * n, row, n);
+  std::memcpy(out + before * n, row, stride);
+  uint8_t* tail = out + before * n + stride;
+  for (uint32_t i = 0; i < after; ++i) std::memcpy(tail + i * n, row + stride - n, n);
+}
+
+void RestoreAlpha(const Image& from, Image& to, uint32_t first, uint32_t end) {
+  if (!HasAlpha(from.layout())) return;
+  const size_t n = static_cast<size_t>(from.channels());
+  const uint32_t width = from.width();
+  for (uint32_t y = first; y < end; ++y) {
+    const uint8_t* s = from.row(y) + n - 1;
+    uint8_t* d = to.row(y) + n - 1;
+    for (uint32_t x = 0; x < width; ++x) d[x * n] = s[x * n];
+  }
+}
+
 Status RequireFinite(double value, const char* what) {
   if (std::isfinite(value)) return Status::Ok();
   return Status::Fail(std::string(what) + " is not a finite number");
@@ -120,32 +142,20 @@ Status RequireRange(int64_t value, int64_t low, int64_t high, const char* what) 
 
 void PremultiplyAlpha(Image& image, const OpContext& ctx) {
   if (!HasAlpha(image.layout())) return;
-  const int n = image.channels();
-  const uint32_t width = image.width();
-  ForEachBand(image.height(), image.stride(), ctx, [&](uint32_t first, uint32_t end) {
-    for (uint32_t y = first; y < end; ++y) {
-      uint8_t* p = image.row(y);
-      for (uint32_t x = 0; x < width; ++x, p += n) {
-        const unsigned a = p[n - 1];
-        for (int c = 0; c < n - 1; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
-      }
-    }
+  const int colours = image.channels() - 1;
+  ForEachPixel(image, ctx, [colours](uint8_t* p) {
+    const unsigned a = p[colours];
+    for (int c = 0; c < colours; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
   });
 }
 
 void UnpremultiplyAlpha(Image& image, const OpContext& ctx) {
   if (!HasAlpha(image.layout())) return;
-  const int n = image.channels();
-  const uint32_t width = image.width();
-  ForEachBand(image.height(), image.stride(), ctx, [&](uint32_t first, uint32_t end) {
-    for (uint32_t y = first; y < end; ++y) {
-      uint8_t* p = image.row(y);
-      for (uint32_t x = 0; x < width; ++x, p += n) {
-        const unsigned a = p[n - 1];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < n - 1; ++c) p[c] = static_cast<uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
-      }
-    }
+  const int colours = image.channels() - 1;
+  ForEachPixel(image, ctx, [colours](uint8_t* p) {
+    const unsigned a = p[colours];
+    if (a == 0 || a == 255) return;
+    for (int c = 0; c < colours; ++c) p[c] = static_cast<uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
   });
 }
 

@@ -51,6 +51,29 @@ Status CheckOutputSize(uint64_t width, uint64_t height, int channels, const Imag
 Result<Image> NewImageLike(const Image& like, uint64_t width, uint64_t height, PixelLayout layout,
                            const OpContext& ctx);
 
+// Calls pixel(p) for the samples p of every pixel, over bands of rows (`n` samples per pixel).
+template <typename PixelFn>
+void ForEachPixel(Image& image, const OpContext& ctx, PixelFn pixel) {
+  const size_t n = static_cast<size_t>(image.channels());
+  const uint32_t width = image.width();
+  ForEachBand(image.height(), image.stride(), ctx, [&](uint32_t first, uint32_t end) {
+    for (uint32_t y = first; y < end; ++y) {
+      uint8_t* p = image.row(y);
+      for (uint32_t x = 0; x < width; ++x, p += n) pixel(p);
+    }
+  });
+}
+
+// Row helpers of the neighbourhood engines. A row index clamped into the image (edges repeat):
+inline uint32_t ClampRow(int64_t y, uint32_t height) {
+  return static_cast<uint32_t>(y < 0 ? 0 : y >= int64_t{height} ? int64_t{height} - 1 : y);
+}
+// Row `y` into `out` with `before` pixels repeated on the left and `after` on the right.
+void PaddedRow(const Image& image, uint32_t y, uint32_t before, uint32_t after, uint8_t* out);
+// Puts the alpha samples of rows [first, end) of `from` back into `to` (same size and layout);
+// nothing for layouts without alpha.
+void RestoreAlpha(const Image& from, Image& to, uint32_t first, uint32_t end);
+
 // Failure helpers with messages naming the parameter.
 Status RequireFinite(double value, const char* what);
 Status RequireRange(int64_t value, int64_t low, int64_t high, const char* what);

@@ -28,17 +28,10 @@ void ApplyLut(Image& image, const Lut& lut, const OpContext& ctx) {
 void ApplyChannelLuts(Image& image, const Lut& red, const Lut& green, const Lut& blue, const OpContext& ctx) {
   if (red == green && green == blue) return ApplyLut(image, red, ctx);
   PromoteToColour(image);
-  const int n = image.channels();
-  const uint32_t width = image.width();
-  ForEachBand(image.height(), image.stride(), ctx, [&](uint32_t first, uint32_t end) {
-    for (uint32_t y = first; y < end; ++y) {
-      uint8_t* p = image.row(y);
-      for (uint32_t x = 0; x < width; ++x, p += n) {
-        p[0] = red[p[0]];
-        p[1] = green[p[1]];
-        p[2] = blue[p[2]];
-      }
-    }
+  ForEachPixel(image, ctx, [&](uint8_t* p) {
+    p[0] = red[p[0]];
+    p[1] = green[p[1]];
+    p[2] = blue[p[2]];
   });
   image.metadata.palette.clear();
 }
