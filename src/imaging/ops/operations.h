@@ -8,15 +8,17 @@
 //   is not grey, a change of one colour channel) turns it into RGB (RGBA when it has alpha) first.
 //   Desaturate, Intensity, Threshold, Emboss and intensity contours give grey images.
 // - Alpha. Geometry operations move alpha with the colour samples; the pixels they uncover take
-//   the background colour, opaque. Resampling and interpolation weight colours by alpha, so
-//   transparent pixels do not bleed into their neighbours. Colour operations, effects and
-//   filters change the colour samples only and leave alpha as it was.
+//   the background colour, opaque (black, transparent with alpha, for those without a background
+//   argument). Resampling and interpolation weight colours by alpha, so transparent pixels do not
+//   bleed into their neighbours. Colour operations, effects and filters change the colour samples
+//   only and leave alpha as it was, except Diffuse and Deinterlace, which move whole pixels.
 // - Palette. The source palette kept in the metadata survives the operations that only move
 //   pixels (flip, quarter turns, shift, autocrop, nearest-neighbour resize) and is dropped by every
 //   other operation, whose results have colours the palette does not hold.
 // - Colours are numbers red + 256 x green + 65536 x blue, 0 to 16777215. Any other number fails.
-// - Parameters. A level or amount beyond the range its caption shows simply goes further: the
-//   results saturate at 0 and 255. A parameter for which the operation has no meaning fails with a
+// - Parameters. A level or amount beyond the range its caption shows simply goes further and the
+//   results saturate at 0 and 255; percentages stop at 0 and 100, and the 0-to-1 amounts of the
+//   blur and sharpen filters at their ends. A parameter for which the operation has no meaning fails with a
 //   message naming it: a count or size below its minimum or above its bound, a zero gamma, a list
 //   position outside its list, a real that is not finite.
 // - Size. Every output and working buffer is checked against the Limits before it is allocated,
@@ -134,7 +136,7 @@ Status Dilation(Image& image, uint8_t level, uint8_t threshold, bool square, con
 // The dark counterpart: a neighbour of at most `level` spreads when darker by more than `threshold`.
 Status Erosion(Image& image, uint8_t level, uint8_t threshold, bool square, const OpContext& ctx = {});
 // Grey relief lit from `angle` degrees (0: from the right, counter-clockwise): 128 plus `height`
-// times the slope of the luma, then scaled by brightness / 10 (10 keeps it; must be above 0).
+// times the slope of the luma, then scaled by brightness / 10 (10 keeps it).
 Status Emboss(Image& image, double angle, int32_t height, double brightness, const OpContext& ctx = {});
 // Gaussian blur of standard deviation `fuzziness` pixels (0 to 255; 0 changes nothing).
 Status GaussianBlur(Image& image, int32_t fuzziness, const OpContext& ctx = {});
