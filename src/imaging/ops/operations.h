@@ -18,9 +18,9 @@
 // - Colours are numbers red + 256 x green + 65536 x blue, 0 to 16777215. Any other number fails.
 // - Parameters. A level or amount beyond the range its caption shows simply goes further and the
 //   results saturate at 0 and 255; percentages stop at 0 and 100, and the 0-to-1 amounts of the
-//   blur and sharpen filters at their ends. A parameter for which the operation has no meaning fails with a
-//   message naming it: a count or size below its minimum or above its bound, a zero gamma, a list
-//   position outside its list, a real that is not finite.
+//   blur and sharpen filters at their ends. A parameter for which the operation has no meaning
+//   fails with a message naming it: a count or size below its minimum or above its bound, a zero
+//   gamma, a list position outside its list, a real that is not finite.
 // - Size. Every output and working buffer is checked against the Limits before it is allocated,
 //   and an output larger than both the input and Limits::maxOperationPixels fails. Work per pixel
 //   is bounded by the parameter bounds, so no parameter makes an operation run for minutes.
