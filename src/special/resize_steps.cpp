@@ -10,20 +10,13 @@
 namespace braxel {
 namespace {
 
-// Rounds to the nearest whole number, a half to the even neighbour.
-int64_t RoundHalfEven(double value) {
-  const double floor = std::floor(value);
-  const double fraction = value - floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0)) return static_cast<int64_t>(floor) + 1;
-  return static_cast<int64_t>(floor);
-}
-
-// A computed side: rounded, and at least one pixel (a very narrow image made 100 high would
-// otherwise get a width of 0, which no image can have). Sides far beyond any image are capped,
-// so the caller's range check reports them.
+// A computed side: rounded to the nearest whole number, a half to the even neighbour (the default
+// rounding mode), and at least one pixel (a very narrow image made 100 high would otherwise get a
+// width of 0, which no image can have). Sides far beyond any image are capped, so the caller's
+// range check reports them.
 int64_t ComputedSide(double value) {
   if (!(value < 1e12)) return static_cast<int64_t>(1e12);
-  const int64_t side = RoundHalfEven(value);
+  const auto side = static_cast<int64_t>(std::nearbyint(value));
   return side < 1 ? 1 : side;
 }
 
