@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine
   xvfb xauth
+  # time zones of the scheduler tests
+  tzdata
 )
 
 missing=()
