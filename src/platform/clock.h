@@ -20,6 +20,7 @@ int64_t WallClockSeconds();
 struct LocalDateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   int weekday = 0;  // 0 Sunday .. 6 Saturday
+  bool operator==(const LocalDateTime&) const = default;
 };
 LocalDateTime LocalNow();
 // Local time of a number of seconds since the epoch.

@@ -47,6 +47,7 @@ struct ScheduleSettings {
   // unknown.
   std::optional<LocalDateTime> dtUserTargetTime;
   std::optional<LocalDateTime> dtTargetComplete;
+  bool operator==(const ScheduleSettings&) const = default;
 };
 
 // A checked schedule in the form the engine runs it.
