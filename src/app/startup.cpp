@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/special_folders.h"
 #include "platform/text.h"
+#include "special/special_run.h"
 
 namespace braxel {
 
@@ -17,6 +18,7 @@ void InitialiseProcess(bool commandLine) {
                                           static_cast<int>(SpecialFolderId::kRoamingAppData), !commandLine);
   process.sAppDataFolder = AppDataFolder();
   InstallSampleData(SharedDataFolder(), process.sAppDataFolder);
+  InstallSpecialProcesses();
 }
 
 StartDecision DecideRunMode(const std::string& commandLine) {

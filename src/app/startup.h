@@ -11,7 +11,8 @@
 
 namespace braxel {
 
-// Sets sIniFilePath and sAppDataFolder and copies the sample data on a user's first start.
+// Sets sIniFilePath and sAppDataFolder, copies the sample data on a user's first start and
+// installs the special processes into the engine.
 // A command-line process finds its settings file without writing to it.
 void InitialiseProcess(bool commandLine = false);
 

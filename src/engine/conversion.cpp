@@ -62,10 +62,15 @@ bool LoadPage(ImageFile& file, const std::string& path, int32_t page, Image& ima
   return file.LoadImagePage(path, page - 1, image);
 }
 
-// Passes the image through the special process; a failed operation is a failed conversion.
+// Passes the image through the special process; a failed operation is a failed conversion,
+// reported with the operation's reason.
 bool Process(clsConversionOptions& item, Image& image) {
-  if (ApplySpecialProcess(item, image)) return true;
-  if (item.lErr == 0) SetConvertError(item);
+  const Status status = ApplySpecialProcess(item, image);
+  if (status) return true;
+  if (item.lErr == 0) {
+    SetConvertError(item);
+    if (!status.message().empty()) item.sErr += ": " + status.message();
+  }
   return false;
 }
 
@@ -332,7 +337,8 @@ bool OutputAllowsRemovingInput(const std::string& input, const std::string& outp
 }
 
 void PostProcessConvertedFile(const clsConversionOptions& item, const ConversionRunOptions& options,
-                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput) {
+                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput,
+                              bool deleteBeforeMove) {
   const std::string& input = item.sOriginalFile;
   const std::string& output = item.sTargetFile;
   if (options.bRetainInputFileTimeStamp) {
@@ -342,14 +348,17 @@ void PostProcessConvertedFile(const clsConversionOptions& item, const Conversion
   }
   if (!options.RemovesInput() || !mayRemoveInput || !OutputAllowsRemovingInput(input, output))
     return;
-  if (options.bMoveOriginalFileAfterProcessing && !options.sMoveFileToFolder.empty()) {
+  const auto deleteInput = [&] {
+    if (options.bDeleteOriginalFileAfterProcessing && PathEntryExists(input)) DeleteFileWithRetry(input);
+  };
+  if (deleteBeforeMove) deleteInput();
+  if (options.bMoveOriginalFileAfterProcessing && !options.sMoveFileToFolder.empty() && PathEntryExists(input)) {
     const std::string folder = options.sMoveFileToFolder + item.sSubFolder;
     // Moving the input into the output's own place would replace the output by the input.
     if (!IsSameFileOrPath(JoinPath(folder, FileNameOf(input)), output))
       MoveFileToFolder(input, folder);
   }
-  if (options.bDeleteOriginalFileAfterProcessing && PathEntryExists(input))
-    DeleteFileWithRetry(input);
+  if (!deleteBeforeMove) deleteInput();
 }
 
 int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& options) {
@@ -395,26 +404,14 @@ ConversionRunOptions TakeRunOptions(Session& session) {
 
 namespace {
 
-void ShowElapsed(Session& session) {
-  session.SetPanel(
-      panel::kElapsed,
-      FormatOneDecimal(static_cast<double>(TickCountMs() - session.lTotalTimeStart) / 1000.0));
-  if (session.onChanged) session.onChanged();
-}
-
-void ShowCurrentFile(Session& session, const std::string& file) {
-  session.sCurrentFile = file;
-  session.SetPanel(panel::kCurrentFile, file);
-  if (session.onChanged) session.onChanged();
-}
-
 bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t result) {
   return result != 0 || !session.sLogFile.empty() || !item.sLogFile.empty();
 }
 
 }  // namespace
 
-int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
+bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& item,
+                       std::vector<std::string>& files) {
   ScanControl scan;
   scan.doEvents = [&session] { session.DoEvents(); };
   scan.isRunning = [&session] { return session.bRunning; };
@@ -422,12 +419,15 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
     session.SetPanel(panel::kCurrentFile, text);
     if (session.onChanged) session.onChanged();
   };
+  if (BuildFileList(item, files, scan)) return true;
+  item.lErr = kConvErrFileList;
+  LogConversionError(session, jobNumber, item);
+  return false;
+}
+
+int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
   std::vector<std::string> files;
-  if (!BuildFileList(item, files, scan)) {
-    item.lErr = kConvErrFileList;
-    LogConversionError(session, jobNumber, item);
-    return kConvErrFileList;
-  }
+  if (!BuildItemFileList(session, jobNumber, item, files)) return kConvErrFileList;
   if (!session.bRunning) {
     item.sErr = Translate("Conversion Process paused.");
     item.lErr = 0;
@@ -451,7 +451,7 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
     }
     if (ShouldLog(session, item, item.lErr)) LogConversionError(session, jobNumber, item);
     session.lFilesDone = 1;
-    ShowElapsed(session);
+    ShowElapsedTime(session);
     return item.lErr;
   }
 
@@ -469,6 +469,7 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
   session.lResumeFileIndex = 0;
   int32_t itemResult = 0;
   int32_t position = start;
+  int32_t inputsRemoved = 0;
   session.lFilesTotal = count;
   for (; position <= count; ++position) {
     session.lFilesDone = position - 1;
@@ -486,9 +487,10 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
       perFile.sErr.clear();
     } else {
       result = ConvertOneFile(perFile, fileOptions);
+      if (fileOptions.RemovesInput() && !PathEntryExists(perFile.sOriginalFile)) ++inputsRemoved;
     }
     session.lFilesDone = position;
-    ShowElapsed(session);
+    ShowElapsedTime(session);
     if (ShouldLog(session, perFile, result)) {
       LogConversionError(session, jobNumber, perFile);
       itemResult = result;
@@ -496,11 +498,14 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
       item.sErr = perFile.sErr;
     }
   }
-  if (!session.bRunning) {
-    // `position` is the first file not handled; the last handled file is converted again.
-    session.lResumeFileIndex = position < 3 ? 0 : position - 1;
-  }
+  if (!session.bRunning) session.lResumeFileIndex = ResumePositionAfterPause(position, inputsRemoved);
   return itemResult;
+}
+
+int32_t ResumePositionAfterPause(int32_t position, int32_t inputsRemoved) {
+  if (position < 3) return 0;
+  const int32_t resume = position - 1 - inputsRemoved;
+  return resume > 1 ? resume : 0;
 }
 
 }  // namespace braxel

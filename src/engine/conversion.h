@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/conversion_item.h"
 #include "imaging/image_file.h"
@@ -54,12 +55,25 @@ struct ConversionRunOptions {
 // session's own option too.
 ConversionRunOptions TakeRunOptions(Session& session);
 
+// Builds the item's input file list while the session's pending events run (a pause stops the
+// scan) and the current-file panel shows the scan. When the list cannot be built the item gets
+// -10000, is logged, and the result is false.
+bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& item,
+                       std::vector<std::string>& files);
+
 // Runs a conversion item over its file list (all three item shapes), showing progress in the
 // session's panels and logging failed files (every file when a log file is set). Returns
 // -10000 when the file list cannot be built; for a single file its result; for the list shapes
 // the result of the last logged file (0 when none was logged). A pause between files records
 // the resume position; a run that starts from a recorded position consumes it.
 int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item);
+
+// The resume position recorded when a pause stops a file list run; `position` is the first file
+// not handled and `inputsRemoved` counts the inputs this run deleted or moved away. The last
+// handled file is handled again on resume, and since the list is built again then, without the
+// removed inputs, they are not counted: no file that was not handled is ever skipped. 0 (start
+// at the first file) when fewer than two files were handled.
+int32_t ResumePositionAfterPause(int32_t position, int32_t inputsRemoved);
 
 // Converts one file of a run and post-processes its input. Returns the result code, also in
 // the item's lErr and sErr. When the built-in codecs fail, the alternate library tries once
@@ -93,8 +107,11 @@ bool OutputAllowsRemovingInput(const std::string& input, const std::string& outp
 // the output gets `inputTimes` (read before the conversion) with bRetainInputFileTimeStamp,
 // otherwise the current time; then, when `mayRemoveInput` and OutputAllowsRemovingInput hold,
 // the input is moved into the move folder + sSubFolder (never over its own output; nothing
-// moves without a move folder) and deleted with the delete option.
+// moves without a move folder) and deleted with the delete option. With both options a
+// conversion moves the input (the delete then finds nothing); with `deleteBeforeMove`, the order
+// of the special-process run, the input is deleted and the move finds nothing.
 void PostProcessConvertedFile(const clsConversionOptions& item, const ConversionRunOptions& options,
-                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput);
+                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput,
+                              bool deleteBeforeMove = false);
 
 }  // namespace braxel

@@ -8,6 +8,7 @@
 #include "engine/process_state.h"
 #include "engine/prompter.h"
 #include "engine/report.h"
+#include "engine/special_process_hook.h"
 #include "engine/translate.h"
 #include "platform/files.h"
 #include "platform/folder_helpers.h"
@@ -140,6 +141,10 @@ void ValidateSpecialItem(clsConversionOptions& item) {
         return;
       }
     }
+  }
+  if (const int32_t code = CheckSpecialItemParameters(item); code != 0) {
+    item.lErr = code;
+    return;
   }
   if (item.lSpecialProcess == 100 && HasWildcard(item.sOriginalFile)) {
     item.lErr = -102;

@@ -95,4 +95,9 @@ struct Session {
   }
 };
 
+// Shows the seconds since the job started (lTotalTimeStart) in the elapsed-time panel.
+void ShowElapsedTime(Session& session);
+// Shows the input in hand in the current-file panel and keeps it as sCurrentFile.
+void ShowCurrentFile(Session& session, const std::string& file);
+
 }  // namespace braxel

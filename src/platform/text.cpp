@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace braxel {
@@ -148,6 +149,64 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
   if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
     return std::nullopt;
   return static_cast<int32_t>(*value);
+}
+
+std::optional<double> ParseRealNumber(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  std::string number;
+  number.reserve(trimmed.size());
+  size_t i = 0;
+  const size_t n = trimmed.size();
+  if (i < n && (trimmed[i] == '+' || trimmed[i] == '-')) {
+    if (trimmed[i] == '-') number.push_back('-');
+    ++i;
+  }
+  bool digits = false, separator = false;
+  for (; i < n; ++i) {
+    const char c = trimmed[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      number.push_back(c);
+    } else if ((c == '.' || c == ',') && !separator) {
+      separator = true;
+      number.push_back('.');
+    } else {
+      break;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < n && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
+    number.push_back('e');
+    ++i;
+    if (i < n && (trimmed[i] == '+' || trimmed[i] == '-')) number.push_back(trimmed[i++]);
+    bool exponentDigits = false;
+    for (; i < n && trimmed[i] >= '0' && trimmed[i] <= '9'; ++i) {
+      exponentDigits = true;
+      number.push_back(trimmed[i]);
+    }
+    if (!exponentDigits) return std::nullopt;
+  }
+  if (i != n) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string FormatRealNumber(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  char buffer[64];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  if (ec != std::errc()) return "0";
+  std::string text(buffer, end);
+  // Next to the largest double, 15 digits round past it; such a value keeps every digit it needs.
+  if (!ParseRealNumber(text)) {
+    const auto [shortest, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error == std::errc()) text.assign(buffer, shortest);
+  }
+  return text;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -39,6 +39,17 @@ std::string Join(const std::vector<std::string>& pieces, std::string_view separa
 std::optional<int32_t> ParseInt32(std::string_view text);
 std::optional<int64_t> ParseInt64(std::string_view text);
 
+// A decimal number of a stored text (parameter strings, job files, the settings file), read the
+// same in every locale: optional blanks around, an optional sign, digits with "." or "," as the
+// decimal separator, an optional exponent ("1.5e3"). nullopt for anything else, including
+// infinities and values too large for a double. Never reads LC_NUMERIC.
+std::optional<double> ParseRealNumber(std::string_view text);
+// A real number as stored texts hold it: plain decimal form with "." whatever the locale, at most
+// 15 significant digits, no trailing zeros or separator ("0.75", "45"); very large or very small
+// values take an exponent ("1e-07"); every form written reads back with ParseRealNumber (next
+// to the largest double more digits are kept for that). -0 and non-finite values give "0".
+std::string FormatRealNumber(double value);
+
 // UTF-8 validity of a byte string.
 bool IsValidUtf8(std::string_view bytes);
 // Converts Windows-1252 bytes to UTF-8.

@@ -380,7 +380,7 @@ TEST(Conversion, SpecialProcessHook) {
     ++calls;
     EXPECT_EQ(item.lSpecialProcess, 24);
     for (size_t i = 0; i < image.byteSize(); ++i) image.data()[i] = 0;
-    return succeed;
+    return succeed ? Status::Ok() : Status::Fail("no pixels today");
   });
   clsConversionOptions item = Item(tiff, kTiff, dir.Sub("a.png"), kPng, Options("*", false));
   item.sActionToDo = "S24";
@@ -399,6 +399,7 @@ TEST(Conversion, SpecialProcessHook) {
   failing.sActionToDo = "S24";
   failing.lSpecialProcess = 24;
   EXPECT_EQ(PerformConversionItemPrimary(failing), kConvErrConvert);
+  EXPECT_EQ(failing.sErr, "Unable to convert: no pixels today") << "the operation's reason is kept";
   EXPECT_FALSE(PathEntryExists(dir.Sub("b.bmp")));
 
   // Conversion items never reach the handler.
