@@ -152,7 +152,9 @@ std::optional<LocalDateTime> ParseStoredDate(std::string_view text) {
   size_t pos = 0;
   const auto first = ReadNumber(s, pos, 4);
   if (!first) return std::nullopt;
+  const size_t firstDigits = pos;
   if (pos < s.size() && s[pos] == '-') {
+    if (firstDigits != 4) return std::nullopt;
     // YYYY-MM-DD HH:MM:SS
     ++pos;
     const auto month = ReadNumber(s, pos, 2);
@@ -168,11 +170,12 @@ std::optional<LocalDateTime> ParseStoredDate(std::string_view text) {
     t = {*first, *month, *day, *hour, *minute, *second, 0};
   } else {
     // M/D/YYYY h:mm[:ss] AM
-    if (!Expect(s, pos, '/')) return std::nullopt;
+    if (firstDigits > 2 || !Expect(s, pos, '/')) return std::nullopt;
     const auto day = ReadNumber(s, pos, 2);
     if (!day || !Expect(s, pos, '/')) return std::nullopt;
+    const size_t yearStart = pos;
     const auto year = ReadNumber(s, pos, 4);
-    if (!year || !Expect(s, pos, ' ')) return std::nullopt;
+    if (!year || pos - yearStart != 4 || !Expect(s, pos, ' ')) return std::nullopt;
     while (pos < s.size() && s[pos] == ' ') ++pos;
     const auto hour = ReadNumber(s, pos, 2);
     if (!hour || !Expect(s, pos, ':')) return std::nullopt;

@@ -73,6 +73,9 @@ TEST(StoredDates, BothFormsAndNothingElse) {
       {"1/1/2025 13:00:00 PM", nullptr},
       {"1/1/2025 1:00:00", nullptr},
       {"02.06.2025 09:05:07", nullptr},
+      {"1/1/25 1:00:00 AM", nullptr},  // a year of two digits is ambiguous
+      {"25-06-02 09:05:07", nullptr},
+      {"001/1/2025 1:00:00 AM", nullptr},
       {"2025-06-02 09:05:07 extra", nullptr},
   };
   for (const Case& c : cases) {
