@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/translate.h"
+
 namespace braxel {
 namespace {
 
@@ -32,6 +34,15 @@ void AddMonths(int& year, int& month, int& day, int32_t months) {
 }
 
 }  // namespace
+
+std::string TimeRemainingCaption(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
+  if (days == 0 && hours == 0 && minutes == 0 && seconds == 0) return Translate("Job is Running");
+  std::string caption;
+  if (days != 0) caption += std::to_string(days) + " " + Translate("days") + " : ";
+  if (hours != 0) caption += std::to_string(hours) + " " + Translate("hours") + " : ";
+  if (minutes != 0) caption += std::to_string(minutes) + " " + Translate("minutes") + " : ";
+  return caption + std::to_string(seconds) + " " + Translate("seconds") + " " + Translate("before next run") + ".";
+}
 
 LocalDateTime Scheduler::AtTimeOfDay(int64_t days) const {
   LocalDateTime t;

@@ -19,6 +19,11 @@
 
 namespace braxel {
 
+// The frame window's caption for a DisplayTimeRemainingEvent: "1 days : 1 hours : 1 minutes :
+// 1 seconds before next run." (days, hours and minutes only when not zero; the words
+// translated), or "Job is Running" when all four are zero.
+std::string TimeRemainingCaption(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
+
 class SchedulerClock {
  public:
   virtual ~SchedulerClock() = default;

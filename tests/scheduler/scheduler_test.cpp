@@ -247,6 +247,13 @@ TEST(TimeRemaining, ShownEveryTickAndZeroWhenDue) {
   EXPECT_EQ(c.shown, (Remaining{0, 23, 59, 18}));
 }
 
+TEST(TimeRemaining, Caption) {
+  EXPECT_EQ(TimeRemainingCaption(1, 1, 1, 1), "1 days : 1 hours : 1 minutes : 1 seconds before next run.");
+  EXPECT_EQ(TimeRemainingCaption(0, 2, 0, 0), "2 hours : 0 seconds before next run.");
+  EXPECT_EQ(TimeRemainingCaption(0, 0, 0, 59), "59 seconds before next run.");
+  EXPECT_EQ(TimeRemainingCaption(0, 0, 0, 0), "Job is Running");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Calendar schedules (local time of Europe/Berlin).
 
