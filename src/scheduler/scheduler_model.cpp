@@ -19,6 +19,15 @@ void Tell(const std::string& text) { CurrentPrompter().Information("", Translate
 
 }  // namespace
 
+void SchedulerModel::BindSession(Session& session, std::function<void(bool)> onTimerChanged) {
+  scheduler_.TimerEnabledChanged = [&session, onTimerChanged = std::move(onTimerChanged)](bool enabled) {
+    session.bSchedulerEnabled = enabled;
+    if (onTimerChanged) onTimerChanged(enabled);
+  };
+  session.bSchedulerEnabled = scheduler_.TimerEnabled();
+  session.stopScheduler = [this] { EndTimer(); };
+}
+
 void SchedulerModel::Load(const std::string& iniFile) {
   ReadIniFileScheduler(iniFile);
   SetUpScheduler(iniFile);

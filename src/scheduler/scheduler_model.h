@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/session.h"
 #include "scheduler/schedule.h"
 #include "scheduler/scheduler.h"
 #include "settings/history_lists.h"
@@ -38,6 +40,11 @@ class SchedulerModel {
 
   // The controls' values.
   ScheduleSettings settings;
+
+  // Ties the schedule to the main window's session: bSchedulerEnabled follows the tick (then
+  // `onTimerChanged`, if given, runs, so the window can start or stop its timer), and a pause of
+  // the job ends the schedule.
+  void BindSession(Session& session, std::function<void(bool enabled)> onTimerChanged = nullptr);
 
   Scheduler& scheduler() { return scheduler_; }
   const Scheduler& scheduler() const { return scheduler_; }
