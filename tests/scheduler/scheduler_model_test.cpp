@@ -20,7 +20,7 @@ namespace {
 using test::FakeSchedulerClock;
 using test::LocalSeconds;
 using test::ReadWholeFile;
-using test::ScopedRecordingPrompter;
+using test::RecordingPrompter;
 using test::ScopedTimeZone;
 using test::TempDir;
 
@@ -40,12 +40,14 @@ class ScriptedSchedulerWindow : public SchedulerWindow {
 
 class SchedulerModelTest : public ::testing::Test {
  protected:
+  void SetUp() override { SetCurrentPrompter(prompter); }
+  void TearDown() override { SetCurrentPrompter(nullptr); }
   TempDir dir;
   const std::string ini = dir.Sub("QV_SearchHistory.INI");
   const std::string job = dir.WriteFile("nightly.bxj", "");
   ScopedTimeZone zone{"Europe/Berlin"};
   FakeSchedulerClock clock;
-  ScopedRecordingPrompter prompter;
+  std::shared_ptr<RecordingPrompter> prompter = std::make_shared<RecordingPrompter>();
 };
 
 std::vector<std::string> SectionKeys(const std::string& ini) {
@@ -153,7 +155,7 @@ TEST_F(SchedulerModelTest, RefusedSettingsSaveOnlyRestartOff) {
   model.settings.kind = CalendarKind::kWeekly;
   model.settings.chkPersistRunning = 1;
   ASSERT_TRUE(model.SaveIniFileScheduler());
-  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"Please select day(s) of the week to run the job."}));
+  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"|Please select day(s) of the week to run the job."}));
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "chkPersistRunning", "?"), "0");
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "optWeekly", "?"), "False");
 }
@@ -168,7 +170,7 @@ TEST_F(SchedulerModelTest, BeginRefusedShowsTheMessageAndStaysIdle) {
   model.settings.txtSeconds = "2";
   model.settings.cbScheduledJobFile = dir.Sub("gone.bxj");
   EXPECT_EQ(model.cmdStartTimer_Click(), 7);
-  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"Job file does not exist"}));
+  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"|Job file does not exist"}));
   EXPECT_EQ(window.focused, (std::vector<int32_t>{7}));
   EXPECT_FALSE(model.Locked());
   EXPECT_FALSE(model.scheduler().TimerEnabled());
@@ -190,7 +192,7 @@ TEST_F(SchedulerModelTest, BeginAndEnd) {
   model.settings.cbScheduledJobFile = job;
   ASSERT_EQ(model.cmdStartTimer_Click(), 0);
   EXPECT_EQ(prompter->shown,
-            (std::vector<std::string>{"If a month has fewer than 31 days then the job will run on the last day of the month"}));
+            (std::vector<std::string>{"|If a month has fewer than 31 days then the job will run on the last day of the month"}));
   EXPECT_TRUE(model.Locked());
   EXPECT_TRUE(model.scheduler().TimerEnabled());
   EXPECT_EQ(FormatGeneralDate(*model.settings.dtTargetComplete), "2025-04-30 09:00:00");
@@ -217,7 +219,7 @@ TEST_F(SchedulerModelTest, JobFileButton) {
   EXPECT_FALSE(model.cmdSelectScheduledJobFile_Click());
   window.picked = dir.Sub("gone.bxj");
   EXPECT_FALSE(model.cmdSelectScheduledJobFile_Click());
-  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"Please select a job file", "Job file does not exist"}));
+  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"|Please select a job file", "|Job file does not exist"}));
   EXPECT_EQ(model.JobFileList().items.size(), 0u);
 
   window.picked = job;
