@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
           for (int compression = 0; compression < (code == 3 ? 5 : 1); ++compression) {
             file.SetTiffCompression(compression);
             file.SetJpegQuality(size == 7 ? 30 : 90);
-            const std::string path = folder + "/seed-" + std::to_string(n++);
-            if (file.SaveImageAs(path, code, Pattern(size, size + 2, layout, paletted))) ++written;
+            const std::string path = folder + "/seed-" + std::to_string(n);
+            Image seed = Pattern(size, size + 2, layout, paletted);
+            seed.metadata.exifOrientation = 1 + n++ % 8;  // JPEG and TIFF files declare it
+            if (file.SaveImageAs(path, code, seed)) ++written;
           }
   }
   std::printf("%d seed files in %s\n", written, root.c_str());

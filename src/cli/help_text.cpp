@@ -103,7 +103,7 @@ switch. Quote wildcard paths so that the shell does not expand them.
   /L path     append the report of the run to this log file (date-time tokens below)
   /V          also show every reported message
   /Z          verbose result logging
-  /B path     after a failed run, save the logged items as a job file to re-run them
+  /B path     after a failed run, save the failed items as a job file to re-run them
   /J path     run a saved job file instead of a single item
   /O          with /J: open the job in the window instead of running it
   /P n        apply special process n instead of a plain conversion

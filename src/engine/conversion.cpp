@@ -8,6 +8,7 @@
 #include "engine/alternate.h"
 #include "engine/conversion_options.h"
 #include "engine/file_list.h"
+#include "engine/item_checks.h"
 #include "engine/logging.h"
 #include "engine/page_range.h"
 #include "engine/session.h"
@@ -34,8 +35,10 @@ void SetLoadError(clsConversionOptions& item) {
   SetError(item, kConvErrLoad, "Unsupported source image file format. Unable to load image.");
 }
 
-void SetConvertError(clsConversionOptions& item) {
+// -103; when the operating system refused a write, its reason follows the message.
+void SetConvertError(clsConversionOptions& item, int osError = 0) {
   SetError(item, kConvErrConvert, "Unable to convert");
+  AppendOsReason(item, osError);
 }
 
 // -110 for the page at `position` of the page list (counted from 0); only when no other error
@@ -116,7 +119,7 @@ bool CopyExistingPages(clsConversionOptions& item, ImageFile& file, const std::s
     const bool written =
         p == 0 ? file.SaveImageAs(temp, kTiffFormatCode, page) : file.AppendTiffPage(page, false);
     if (!written) {
-      SetConvertError(item);
+      SetConvertError(item, file.lastOsError());
       return false;
     }
   }
@@ -219,7 +222,7 @@ PathOutcome AppendTiffPages(clsConversionOptions& item, ImageFile& file,
       outcome.lastOk = file.AppendTiffPage(image, last);
       if (!outcome.lastOk) {
         // A page that cannot be written would leave a file with a page missing.
-        if (item.lErr == 0) SetConvertError(item);
+        if (item.lErr == 0) SetConvertError(item, file.lastOsError());
         Abandon(file, temp);
         return PathOutcome{false, false};
       }
@@ -247,7 +250,7 @@ bool SaveImageByFormat(clsConversionOptions& item, ImageFile& file, int32_t form
     return false;
   }
   if (!file.SaveImageAs(path, formatCode, image)) {
-    SetConvertError(item);
+    SetConvertError(item, file.lastOsError());
     return false;
   }
   item.lErr = 0;
@@ -310,12 +313,13 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
     }
     file.SetMultiPageMode(false);
     if (outcome.finished) return item.lErr;
-    if (item.lErr == 0 && !outcome.lastOk) SetConvertError(item);
+    if (item.lErr == 0 && !outcome.lastOk) SetConvertError(item, file.lastOsError());
     if (attempt == 1 && item.lErr != 0) {
       item.lErr = firstErr;
       item.sErr = firstMsg;
     }
-    if (item.lErr == 0 || !tryAutodetectIfFailed) break;
+    // A write refused for lack of space or permission would be refused again.
+    if (item.lErr == 0 || !tryAutodetectIfFailed || IsStorageRefusal(file.lastOsError())) break;
   }
   return item.lErr;
 }
@@ -323,6 +327,10 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, bool tryAutodetectIfFailed) {
   ImageFile file;
   return PerformConversionItemPrimary(item, file, tryAutodetectIfFailed);
+}
+
+void AppendOsReason(clsConversionOptions& item, int osError) {
+  if (osError != 0) item.sErr += " - " + OsErrorText(osError);
 }
 
 bool IsSameFileOrPath(const std::string& a, const std::string& b) {
@@ -371,15 +379,18 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
                                  ParseConversionOptions(item.sExtraParams).bTiffAppend &&
                                  FileExists(target);
   ImageFile file;
-  file.SetDurableWrites(options.RemovesInput());
+  ApplyRunOptions(file, options);
   int32_t result = PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed);
   bool complete = true;
-  if (result != 0 && !appendsToExisting) {
+  // The alternate library would meet the same full disk or closed folder: a refused write is
+  // reported with its reason instead of being tried again.
+  if (result != 0 && !appendsToExisting && !IsStorageRefusal(file.lastOsError())) {
     item.sErr.clear();
     item.lErr = 0;
     item.sTargetFile = target;  // the page names of a split belong to the failed attempt
     imaging::AltWorkingImage work;
     work.SetDurableWrites(options.RemovesInput());
+    work.SetAutoRotateByExif(options.bAutoRotateByExif);
     result = PerformConversionItemAlternate(item, work);
     // The alternate library reads only the first page: the other pages of the input are not in
     // the output, so the input must stay.
@@ -387,6 +398,11 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
   }
   if (result == 0) PostProcessConvertedFile(item, options, inputTimes, complete);
   return result;
+}
+
+void ApplyRunOptions(imaging::ImageFile& file, const ConversionRunOptions& options) {
+  file.SetDurableWrites(options.RemovesInput());
+  file.SetAutoRotateByExif(options.bAutoRotateByExif);
 }
 
 ConversionRunOptions TakeRunOptions(Session& session) {
@@ -399,6 +415,7 @@ ConversionRunOptions TakeRunOptions(Session& session) {
   options.sMoveFileToFolder = session.sMoveFileToFolder;
   options.bDeleteOriginalFileAfterProcessing = session.bDeleteOriginalFileAfterProcessing;
   options.bTryAutodetectIfFailed = session.bTryAutodetectIfFailed;
+  options.bAutoRotateByExif = session.bAutoRotateByExif;
   return options;
 }
 
@@ -426,6 +443,15 @@ bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& it
 }
 
 int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
+  // One input with a wildcard output (a shape the checks refuse when a row is edited, but a
+  // hand-made job file can hold) names no output file: it fails as the checks would, before
+  // anything is listed or written.
+  if (GetItemShape(item) == ItemShape::kRejected) {
+    item.lErr = kCheckErrWildcardOutput;
+    item.sErr = CommandLineItemErrorText(item);
+    LogConversionError(session, jobNumber, item);
+    return item.lErr;
+  }
   std::vector<std::string> files;
   if (!BuildItemFileList(session, jobNumber, item, files)) return kConvErrFileList;
   if (!session.bRunning) {

@@ -31,6 +31,8 @@ inline constexpr int32_t kConvErrConvert = -103;     // "Unable to convert"
 inline constexpr int32_t kConvErrFrame =
     -110;  // "Unable to load frame" n ". " "Check Options Button"
 inline constexpr int32_t kConvErrFileList = -10000;  // the file-list message
+// One input with a wildcard output: the item check's code and text, also at run time.
+inline constexpr int32_t kCheckErrWildcardOutput = -5;
 
 inline constexpr int32_t kTiffFormatCode = 3;
 
@@ -42,6 +44,7 @@ struct ConversionRunOptions {
   std::string sMoveFileToFolder;  // with a trailing separator, or empty
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = false;
+  bool bAutoRotateByExif = true;
 
   // True when a successful conversion deletes or moves its input (outputs are then written
   // durably, flushed to disk before they replace anything).
@@ -50,6 +53,10 @@ struct ConversionRunOptions {
            (bMoveOriginalFileAfterProcessing && !sMoveFileToFolder.empty());
   }
 };
+
+// Gives an ImageFile the run options that loading and saving follow: durable writes when the
+// input is removed afterwards, and turning photos upright by their declared orientation.
+void ApplyRunOptions(imaging::ImageFile& file, const ConversionRunOptions& options);
 
 // The session's run options. A move folder without a trailing separator gets one, in the
 // session's own option too.
@@ -62,8 +69,9 @@ bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& it
                        std::vector<std::string>& files);
 
 // Runs a conversion item over its file list (all three item shapes), showing progress in the
-// session's panels and logging failed files (every file when a log file is set). Returns
-// -10000 when the file list cannot be built; for a single file its result; for the list shapes
+// session's panels and logging failed files (every file when a log file is set). Returns -5
+// (logged, nothing written) for one input with a wildcard output, -10000 when the file list
+// cannot be built; for a single file its result; for the list shapes
 // the result of the last logged file (0 when none was logged). A pause between files records
 // the resume position; a run that starts from a recorded position consumes it.
 int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item);
@@ -94,6 +102,10 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item,
 // failure); any other code sets -102 and gives false.
 bool SaveImageByFormat(clsConversionOptions& item, imaging::ImageFile& file, int32_t formatCode,
                        const std::string& path, const imaging::Image& image);
+
+// Adds the operating system's reason for a failed output write to the item's message, after
+// " - " ("Unable to convert - No space left on device"); nothing for 0.
+void AppendOsReason(clsConversionOptions& item, int osError);
 
 // True when `a` and `b` name one file: equal texts apart from letter case, or one object by
 // device and inode.

@@ -9,14 +9,14 @@ namespace braxel {
 namespace {
 
 constexpr ImageFormat kFormats[] = {
-    {1, "JPEG", " (*.JPG)", "jpg", {"jpg", "jpeg"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
-    {2, "Windows Bitmap", " (*.bmp)", "bmp", {"bmp", ""}, true,
+    {1, "JPEG", " (*.JPG)", "jpg", {"jpg", "jpeg", "jpe", "jfif"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
+    {2, "Windows Bitmap", " (*.bmp)", "bmp", {"bmp", "dib"}, true,
      "Windows Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"},
     {3, "Tagged Image File Format", " (*.tif)", "tif", {"tif", "tiff"}, true,
      "Tagged Image File Format (*.tif, *.tiff)|*.tif;*.tiff|All files (*.*)|*.*"},
     {4, "GIF", " (*.gif)", "gif", {"gif", ""}, true, "Graphic Image Format (*.gif)|*.gif|All files (*.*)|*.*"},
     {5, "EMF", " (*.emf)", "emf", {"emf", ""}, true, "EMF (*.emf)|*.emf|All files (*.*)|*.*"},
-    {6, "J2K", " (*.j2k)", "j2k", {"j2k", ""}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
+    {6, "J2K", " (*.j2k)", "j2k", {"j2k", "jp2", "jpc", "j2c"}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
     {7, "PCX bitmap format", " (*.pcx)", "pcx", {"pcx", ""}, true, "PCX Bitmap (*.pcx)|*.pcx|All files (*.*)|*.*"},
     {8, "Portable Network Graphics", " (*.png)", "png", {"png", ""}, true,
      "Portable Network Graphics (*.png)|*.png|All files (*.*)|*.*"},

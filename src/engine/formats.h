@@ -17,7 +17,7 @@ struct ImageFormat {
   std::string_view name;          // shown (translated) in the format lists
   std::string_view listSuffix;    // " (*.tif)"
   std::string_view extension;     // extension from code, no dot
-  std::string_view extensions[2]; // extensions recognised (second may be empty)
+  std::string_view extensions[4]; // extensions recognised (unused places empty)
   bool output;                    // offered in the output list (has a writer)
   std::string_view filter;        // file dialog filter
 };

@@ -56,6 +56,8 @@ struct Session {
   std::string sMoveFileToFolder;
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = false;
+  // Photos are turned upright by the orientation they declare (EXIF, TIFF) when loaded.
+  bool bAutoRotateByExif = true;
   std::string sLogFile;
 
   // Job file state: "*" for a new, unnamed job.

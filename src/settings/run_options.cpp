@@ -37,6 +37,7 @@ MainWindowFlags ReadRunOptions(const std::string& iniFile, Session& session) {
   flags.bAutoLoadImages = ReadMainBoolean(iniFile, "bAutoLoadImages", "TRUE");
   session.bDeleteOriginalFileAfterProcessing = ReadMainBoolean(iniFile, "bDeleteOriginalFileAfterProcessing", "FALSE");
   session.bTryAutodetectIfFailed = ReadMainBoolean(iniFile, "bTryAutodetectIfFailed", "TRUE");
+  session.bAutoRotateByExif = ReadMainBoolean(iniFile, "bAutoRotateByExif", "TRUE");
   session.sLogFile = ReadMainText(iniFile, "sLogFile", "");
   session.bSkipProcessedFiles = ReadMainBoolean(iniFile, "bSkipProcessedFiles", "FALSE");
   session.bRetainInputFileTimeStamp = ReadMainBoolean(iniFile, "bRetainInputFileTimeStamp", "FALSE");

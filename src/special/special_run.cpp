@@ -39,7 +39,7 @@ int32_t ProcessImageFile(clsConversionOptions& record, const ConversionRunOption
   std::optional<FileTimes> inputTimes;
   if (options.bRetainInputFileTimeStamp) inputTimes = ReadFileTimeStamps(record.sOriginalFile);
   imaging::ImageFile file;
-  file.SetDurableWrites(options.RemovesInput());
+  ApplyRunOptions(file, options);
   const int32_t result = PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed);
   if (result == 0) PostProcessConvertedFile(record, options, inputTimes, /*mayRemoveInput=*/true,
                                             /*deleteBeforeMove=*/true);

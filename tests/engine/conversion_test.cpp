@@ -109,6 +109,19 @@ TEST(Conversion, ItemShapes) {
   }
 }
 
+// One input with a wildcard output names no file: -5 with the checks' text, logged, and
+// nothing is written (not even the output folder).
+TEST(Conversion, OneInputWithAWildcardOutputFails) {
+  TempDir dir;
+  clsConversionOptions item = Item(WriteImage(dir.Sub("In/a.png"), kPng, 11), kPng, dir.Sub("Out/*.jpg"), kJpeg);
+  Session session = RunningSession();
+  ResetLogGrid(session.fgLog);
+  EXPECT_EQ(PerformBlockConversion(session, 1, item), -5);
+  EXPECT_NE(item.sErr.find("cannot have a wildcard (*) in it unless the Input file does."), std::string::npos);
+  EXPECT_EQ(session.fgLog.Rows(), 3);  // header, the failed entry, the empty row
+  EXPECT_FALSE(fs::exists(dir.Sub("Out")));
+}
+
 TEST(Conversion, TiffPaths) {
   struct Case {
     const char* name;

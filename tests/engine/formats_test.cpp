@@ -11,8 +11,9 @@ namespace {
 TEST(Formats, ExtensionLookups) {
   const std::pair<const char*, int32_t> cases[] = {
       {"JPEG", 1}, {"jpg", 1}, {"TIFF", 3}, {"tif", 3}, {"*", -1}, {"png", 8}, {"ani", 14},
-      {"jpe", UNSET_FILE_TYPE}, {"dib", UNSET_FILE_TYPE}, {"cpt", UNSET_FILE_TYPE}, {"jp2", UNSET_FILE_TYPE},
-      {"", UNSET_FILE_TYPE}};
+      // The other names the dialogs' filters offer are recognised too.
+      {"jpe", 1}, {"JFIF", 1}, {"dib", 2}, {"jp2", 6}, {"jpc", 6}, {"J2C", 6},
+      {"cpt", UNSET_FILE_TYPE}, {"jp", UNSET_FILE_TYPE}, {"", UNSET_FILE_TYPE}};
   for (const auto& [extension, code] : cases) EXPECT_EQ(GetFormatForExtension(extension), code) << extension;
 }
 
@@ -23,6 +24,10 @@ TEST(Formats, CodeLookups) {
   EXPECT_EQ(GetExtensionForFormat(0, true), "*.");
   EXPECT_EQ(GetExtensionForFormat(0), "");
   EXPECT_EQ(GetExtensionForFormat(12), "ico");  // input-only codes still have an extension
+  // New output names take the first name of a format whatever else it recognises.
+  EXPECT_EQ(GetExtensionForFormat(1), "jpg");
+  EXPECT_EQ(GetExtensionForFormat(2), "bmp");
+  EXPECT_EQ(GetExtensionForFormat(6), "j2k");
   EXPECT_EQ(GetFileFilterForFormat(3), "Tagged Image File Format (*.tif, *.tiff)|*.tif;*.tiff|All files (*.*)|*.*");
   EXPECT_EQ(GetFileFilterForFormat(99), "");
   EXPECT_TRUE(GetFileFilterForFormat(-1).starts_with("All Picture Types|*.bmp;*.dib;*.emf;"));
@@ -42,6 +47,8 @@ TEST(Formats, ListsAndTheirExtensionMaps) {
   ASSERT_EQ(output.entries.size(), 11u);
   EXPECT_EQ(output.entries.back().code, 11);
   EXPECT_EQ(output.positionOfExtension.at("jpeg"), 0);
+  EXPECT_EQ(output.positionOfExtension.at("jfif"), 0);
+  EXPECT_EQ(output.positionOfExtension.at("jp2"), 5);
   EXPECT_EQ(BuildFormatList(FormatList::kSpecialProcess).entries.size(), 14u);
 }
 

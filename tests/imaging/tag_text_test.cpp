@@ -33,6 +33,35 @@ TEST(ExifBlock, RoundTripsAllTags) {
   EXPECT_EQ(ParseExifBlock(junk), ImageTags{});
 }
 
+TEST(ExifBlock, OrientationIsReadWrittenAndReplaced) {
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    std::vector<uint8_t> block =
+        BuildExifBlock(ImageTags{"", "D", "", "", "", "", ""}, orientation);
+    EXPECT_EQ(ReadExifOrientation(block), orientation);
+    EXPECT_EQ(ParseExifBlock(block).description, "D");
+    // Orientation 1 is the default and is not written.
+    EXPECT_EQ(WriteExifOrientation(block, 1), orientation != 1);
+    EXPECT_EQ(ReadExifOrientation(block), 1);
+  }
+  EXPECT_FALSE(BuildExifBlock(ImageTags{}, 6).empty());
+  EXPECT_TRUE(BuildExifBlock(ImageTags{}, 1).empty());
+  EXPECT_TRUE(BuildExifBlock(ImageTags{}, 9).empty());
+  // A big-endian block as cameras write it: one entry, Orientation = 6.
+  std::vector<uint8_t> camera = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
+                                 3,   0,   0, 0,  1, 0, 6, 0, 0, 0, 0,    0,    0};
+  EXPECT_EQ(ReadExifOrientation(camera), 6);
+  EXPECT_TRUE(WriteExifOrientation(camera, 1));
+  EXPECT_EQ(camera[18], 0);
+  EXPECT_EQ(camera[19], 1);
+  // Out-of-range values and damaged blocks count as 1.
+  camera[19] = 9;
+  EXPECT_EQ(ReadExifOrientation(camera), 1);
+  camera.resize(20);
+  EXPECT_EQ(ReadExifOrientation(camera), 1);
+  EXPECT_FALSE(WriteExifOrientation(camera, 1));
+}
+
 TEST(TagComment, RoundTripsAndTakesForeignComments) {
   const ImageTags tags{"T", "", "", "Au", "", "", "Mo"};
   EXPECT_EQ(BuildTagComment(tags), "Title: T\nAuthor: Au\nEquipmentModel: Mo");
