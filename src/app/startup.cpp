@@ -4,6 +4,7 @@
 #include "engine/process_state.h"
 #include "engine/report.h"
 #include "engine/translate.h"
+#include "i18n/translator.h"
 #include "platform/app_data.h"
 #include "platform/process.h"
 #include "platform/special_folders.h"
@@ -18,6 +19,7 @@ void InitialiseProcess(bool commandLine) {
                                           static_cast<int>(SpecialFolderId::kRoamingAppData), !commandLine);
   process.sAppDataFolder = AppDataFolder();
   InstallSampleData(SharedDataFolder(), process.sAppDataFolder);
+  InitializeTranslator({.commandLine = commandLine});
   InstallSpecialProcesses();
 }
 

@@ -8,26 +8,27 @@
 namespace braxel {
 namespace {
 
+// The names are shown translated in the format lists.
 constexpr ImageFormat kFormats[] = {
-    {1, "JPEG", " (*.JPG)", "jpg", {"jpg", "jpeg", "jpe", "jfif"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
-    {2, "Windows Bitmap", " (*.bmp)", "bmp", {"bmp", "dib"}, true,
+    {1, TranslatableText("JPEG"), " (*.JPG)", "jpg", {"jpg", "jpeg", "jpe", "jfif"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
+    {2, TranslatableText("Windows Bitmap"), " (*.bmp)", "bmp", {"bmp", "dib"}, true,
      "Windows Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"},
-    {3, "Tagged Image File Format", " (*.tif)", "tif", {"tif", "tiff"}, true,
+    {3, TranslatableText("Tagged Image File Format"), " (*.tif)", "tif", {"tif", "tiff"}, true,
      "Tagged Image File Format (*.tif, *.tiff)|*.tif;*.tiff|All files (*.*)|*.*"},
-    {4, "GIF", " (*.gif)", "gif", {"gif", ""}, true, "Graphic Image Format (*.gif)|*.gif|All files (*.*)|*.*"},
-    {5, "EMF", " (*.emf)", "emf", {"emf", ""}, true, "EMF (*.emf)|*.emf|All files (*.*)|*.*"},
-    {6, "J2K", " (*.j2k)", "j2k", {"j2k", "jp2", "jpc", "j2c"}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
-    {7, "PCX bitmap format", " (*.pcx)", "pcx", {"pcx", ""}, true, "PCX Bitmap (*.pcx)|*.pcx|All files (*.*)|*.*"},
-    {8, "Portable Network Graphics", " (*.png)", "png", {"png", ""}, true,
+    {4, TranslatableText("GIF"), " (*.gif)", "gif", {"gif", ""}, true, "Graphic Image Format (*.gif)|*.gif|All files (*.*)|*.*"},
+    {5, TranslatableText("EMF"), " (*.emf)", "emf", {"emf", ""}, true, "EMF (*.emf)|*.emf|All files (*.*)|*.*"},
+    {6, TranslatableText("J2K"), " (*.j2k)", "j2k", {"j2k", "jp2", "jpc", "j2c"}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
+    {7, TranslatableText("PCX bitmap format"), " (*.pcx)", "pcx", {"pcx", ""}, true, "PCX Bitmap (*.pcx)|*.pcx|All files (*.*)|*.*"},
+    {8, TranslatableText("Portable Network Graphics"), " (*.png)", "png", {"png", ""}, true,
      "Portable Network Graphics (*.png)|*.png|All files (*.*)|*.*"},
-    {9, "Sun Rasterfile", " (*.ras)", "ras", {"ras", ""}, true,
+    {9, TranslatableText("Sun Rasterfile"), " (*.ras)", "ras", {"ras", ""}, true,
      "Sun Rasterfile (*.ras)|*.ras|All files (*.*)|*.*"},
-    {10, "Targa File", " (*.tga)", "tga", {"tga", ""}, true, "Targa File (*.tga)|*.tga|All files (*.*)|*.*"},
-    {11, "Windows Meta File", " (*.wmf)", "wmf", {"wmf", ""}, true,
+    {10, TranslatableText("Targa File"), " (*.tga)", "tga", {"tga", ""}, true, "Targa File (*.tga)|*.tga|All files (*.*)|*.*"},
+    {11, TranslatableText("Windows Meta File"), " (*.wmf)", "wmf", {"wmf", ""}, true,
      "Windows Meta File (*.wmf)|*.wmf|All files (*.*)|*.*"},
-    {12, "Windows Icon", " (*.ico)", "ico", {"ico", ""}, false, "Icon (*.ico)|*.ico|All files (*.*)|*.*"},
-    {13, "Windows Cursor", " (*.cur)", "cur", {"cur", ""}, false, "Cursor (*.cur)|*.cur|All files (*.*)|*.*"},
-    {14, "Windows Animated Cursor", " (*.ani)", "ani", {"ani", ""}, false, "Ani (*.ani)|*.ani|All files (*.*)|*.*"},
+    {12, TranslatableText("Windows Icon"), " (*.ico)", "ico", {"ico", ""}, false, "Icon (*.ico)|*.ico|All files (*.*)|*.*"},
+    {13, TranslatableText("Windows Cursor"), " (*.cur)", "cur", {"cur", ""}, false, "Cursor (*.cur)|*.cur|All files (*.*)|*.*"},
+    {14, TranslatableText("Windows Animated Cursor"), " (*.ani)", "ani", {"ani", ""}, false, "Ani (*.ani)|*.ani|All files (*.*)|*.*"},
 };
 
 constexpr std::string_view kCombinedFilter =

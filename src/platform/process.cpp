@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "platform/text.h"
 
 namespace braxel {
 
@@ -268,6 +269,73 @@ int RunProgramAndWait(const std::string& program, const std::vector<std::string>
   const Result<int> started = StartChildProcess(program, arguments);
   if (!started) return -1;
   return WaitChildProcess(started.value());
+}
+
+}  // namespace braxel
+
+#include <fcntl.h>
+
+namespace braxel {
+namespace {
+
+// The executable `program` names: itself when it holds a "/", else the first executable file of
+// that name in a PATH folder.
+std::string FindExecutable(const std::string& program) {
+  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : "";
+  const char* path = std::getenv("PATH");
+  for (const std::string& folder : Split(path ? path : "/usr/bin:/bin", ':')) {
+    const std::string candidate = JoinPath(folder.empty() ? "." : folder, program);
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  const std::string executable = FindExecutable(program);
+  if (program.empty() || executable.empty()) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // A close-on-exec pipe tells whether the grandchild's exec succeeded; the middle child ends at
+  // once, so the grandchild is adopted by init and never waited for.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::close(report[0]);
+    (void)::setsid();  // the program outlives this process's session and terminal signals
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0) {
+      ::execv(executable.c_str(), argv.data());
+      const int error = errno;
+      (void)!::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    ::_exit(grandchild < 0 ? 1 : 0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+}
+
+bool OpenWithDefaultApplication(const std::string& path) {
+  return !path.empty() && StartDetached("xdg-open", {path});
 }
 
 }  // namespace braxel

@@ -70,3 +70,15 @@ void AbandonChildProcess(int pid);
 int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace braxel
+
+namespace braxel {
+
+// Starts `program` (searched on PATH when it holds no "/") with `arguments` as separate
+// arguments, never through a shell, and returns without waiting; the child is not left as a
+// zombie. False when the program cannot be found or started.
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments);
+// Opens a file or folder with the desktop's default application: xdg-open with the path as one
+// argument. False when xdg-open is missing.
+bool OpenWithDefaultApplication(const std::string& path);
+
+}  // namespace braxel

@@ -60,4 +60,24 @@ std::string DecodeTextLine(std::string_view bytes);
 // Lines are decoded with DecodeTextLine. A leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> SplitTextLines(std::string_view content);
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, uint32_t codePoint);
+// Decodes UTF-16 without a byte-order mark; unpaired surrogates and a dangling last byte
+// become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+// Encodes text as UTF-16 without a byte-order mark; bytes that are not UTF-8 are read as
+// Windows-1252 first.
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian);
+// Encodes UTF-8 text as Windows-1252; nullopt when a character has no Windows-1252 form.
+std::optional<std::string> Utf8ToWindows1252(std::string_view text);
+
+// The text with letters upper-cased for comparisons that ignore letter case: ASCII, Latin-1,
+// Latin Extended-A, Greek and Cyrillic letters; everything else is kept.
+std::string ToUpperForComparison(std::string_view text);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// Marks a text that is shown translated later, through a table or a variable, so the collector
+// of translatable texts finds it. Returns the text unchanged.
+constexpr const char* TranslatableText(const char* text) { return text; }
+
 }  // namespace braxel

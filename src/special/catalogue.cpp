@@ -2,6 +2,7 @@
 // The table of special processes and the look-ups over it.
 #include "special/catalogue.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/translate.h"
@@ -393,6 +394,18 @@ std::vector<SettingsKeyDefault> SpecialProcessSettingsKeys() {
   for (const SpecialProcess& p : SpecialProcessCatalogue())
     if (p.HasSettingsKey()) keys.push_back({p.id, SettingsKeyName(p.id), DefaultParameterString(p.id)});
   return keys;
+}
+
+std::vector<std::string_view> SpecialProcessTranslatedTexts() {
+  std::vector<std::string_view> texts;
+  const auto add = [&](std::string_view text) {
+    if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+  };
+  for (const SpecialProcess& p : SpecialProcessCatalogue()) {
+    add(p.listText);
+    for (const SpecialField& field : p.fields) add(field.caption.empty() ? field.meaning : field.caption);
+  }
+  return texts;
 }
 
 int32_t ChoiceList::SelectedItemData(int32_t fallback) const {

@@ -100,6 +100,11 @@ struct SettingsKeyDefault {
 // Every settings key with its default, in catalogue order.
 std::vector<SettingsKeyDefault> SpecialProcessSettingsKeys();
 
+// The catalogue's texts the program shows translated: every list text, and every field's caption
+// (its meaning when it has no caption), each once, in catalogue order. The language files are
+// checked against them.
+std::vector<std::string_view> SpecialProcessTranslatedTexts();
+
 // A plain list a window binds to a combo box: entry texts with their item data, and the
 // selected position (-1 when nothing is selected).
 struct ChoiceList {

@@ -7,8 +7,8 @@
 
 #include "engine/formats.h"
 #include "platform/path.h"
-#include "platform/profile.h"
 #include "platform/text.h"
+#include "settings/main_settings.h"
 #include "special/program_launch.h"
 
 namespace braxel {
@@ -29,9 +29,6 @@ int32_t SaturatingWhole(double value) {
   if (const auto whole = RoundToWhole(value)) return *whole;
   return value < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
-
-// Settings values are kept whole (up to a path's length), not cut at the historic 499.
-constexpr size_t kSettingsValueBuffer = 4097;
 
 }  // namespace
 
@@ -254,8 +251,15 @@ bool SpecialProcessDetails::Set(int32_t id, std::string text) {
 }
 
 void SpecialProcessDetails::ReadSettings(const std::string& iniFile) {
+  const SettingsReader reader(iniFile);
   for (const SettingsKeyDefault& key : SpecialProcessSettingsKeys())
-    (void)Set(key.id, GetProfileString(iniFile, "frmMain", key.key, key.defaultValue, kSettingsValueBuffer));
+    (void)Set(key.id, reader.Text(kMainSection, key.key, key.defaultValue));
+}
+
+void SpecialProcessDetails::AssignSettings(const std::vector<std::pair<std::string, std::string>>& entries) {
+  for (const SettingsKeyDefault& key : SpecialProcessSettingsKeys())
+    for (const auto& [entryKey, value] : entries)
+      if (EqualsNoCase(entryKey, key.key)) (void)Set(key.id, value);
 }
 
 std::vector<std::pair<std::string, std::string>> SpecialProcessDetails::SettingsEntries() const {

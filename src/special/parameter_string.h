@@ -105,10 +105,15 @@ class SpecialProcessDetails {
   bool Set(int32_t id, std::string text);
 
   // Reads every entry that has a settings key from section "frmMain" of the settings file, the
-  // default parameter string standing in for a missing key. Writes nothing.
+  // default parameter string standing in for a missing, empty or overlong value (the rules of
+  // settings/settings_values.h). Writes nothing.
   void ReadSettings(const std::string& iniFile);
+  // Takes the entries the main window's settings read (MainWindowSettings::sSP_Details, keys
+  // compared ignoring letter case); keys it does not hold are ignored.
+  void AssignSettings(const std::vector<std::pair<std::string, std::string>>& entries);
   // Every entry that has a settings key as (key, value), in catalogue order: what the settings
-  // writer puts into section "frmMain".
+  // writer puts into section "frmMain". Of a fresh table, the keys with their defaults that the
+  // main window's settings reading takes.
   std::vector<std::pair<std::string, std::string>> SettingsEntries() const;
 
  private:
