@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A schedule on the machine's clocks: every 2 seconds, for about 7 seconds, a real job file is
 // opened, rewound and run as the main window does on RunTheJobEvent, converting its files each
-// time; the log file's lines count the runs.
+// time; the log file's lines count the runs. No window: the model is driven as the window would.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +15,7 @@
 #include "job/job_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "scheduler/scheduler.h"
+#include "scheduler/scheduler_model.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
@@ -50,25 +50,26 @@ TEST(RealClockSchedule, EveryTwoSecondsRunsTheJobAndConvertsItsFiles) {
   NoDialogs window;
   JobFileCommands commands(session, window);
 
+  // The scheduler window's model, bound to the session as the main window binds it.
   SystemSchedulerClock clock;
-  Scheduler scheduler(clock);
+  HistoryLists lists;
+  SchedulerModel model(clock, lists);
+  model.BindSession(session);
   int runs = 0;
-  scheduler.TimerEnabledChanged = [&](bool on) { session.bSchedulerEnabled = on; };
-  scheduler.RunTheJobEvent = [&](std::string& file) {
+  model.scheduler().RunTheJobEvent = [&](std::string& file) {
     ++runs;
     session.bAskToSaveBXJFileBeforeExit = false;
     commands.ConversionJobOpen(file);
     ConversionJobRewind(session);
     ConversionJobBegin(session);
   };
-
-  Schedule schedule;
-  schedule.mode = ScheduleMode::kTimeBased;
-  schedule.intervalSeconds = 2;
-  schedule.jobFile = job;
-  scheduler.StartRelativeTimer(schedule);
-  scheduler.StartTimer();
+  model.SetUpScheduler(dir.Sub("QV_SearchHistory.INI"));
+  model.settings.mode = ScheduleMode::kTimeBased;
+  model.settings.txtSeconds = "2";
+  model.settings.cbScheduledJobFile = job;
+  ASSERT_EQ(model.cmdStartTimer_Click(), 0);
   ASSERT_TRUE(session.bSchedulerEnabled);
+  Scheduler& scheduler = model.scheduler();
 
   // The one-second timer of the window, on the real clock.
   const auto start = std::chrono::steady_clock::now();
@@ -76,8 +77,10 @@ TEST(RealClockSchedule, EveryTwoSecondsRunsTheJobAndConvertsItsFiles) {
     std::this_thread::sleep_until(start + std::chrono::seconds(tick));
     scheduler.Timer1_Timer();
   }
-  scheduler.EndTimer();
+  // A pause of the job in the main window ends the schedule.
+  ConversionJobPause(session);
   EXPECT_FALSE(session.bSchedulerEnabled);
+  EXPECT_FALSE(model.Locked());
 
   EXPECT_GE(runs, 3);
   EXPECT_LE(runs, 4);

@@ -296,16 +296,18 @@ TEST_F(SchedulerModelTest, RestartInPrivacyModeUsesTheSavedJobFile) {
     model.settings.txtMinutes = "5";
     model.settings.cbScheduledJobFile = job;
     model.settings.chkPersistRunning = 1;
+    ASSERT_EQ(model.cmdStartTimer_Click(), 0);
     ASSERT_TRUE(model.Unload());
   }
+  const std::string stored = ReadWholeFile(ini);
   HistoryLists lists;
-  lists.SetEnablePrivacyMode(true);  // no history is read
+  lists.SetEnablePrivacyMode(true);  // no history is read or written
   SchedulerModel model(clock, lists);
   model.Load(ini);
-  EXPECT_TRUE(model.JobFileList().items.empty());
   EXPECT_TRUE(model.scheduler().TimerEnabled());
   EXPECT_EQ(model.scheduler().schedule().jobFile, job);
   EXPECT_EQ(model.scheduler().schedule().intervalSeconds, 300);
+  EXPECT_EQ(ReadWholeFile(ini), stored);
 }
 
 }  // namespace
