@@ -162,21 +162,21 @@ int32_t ValidateScheduleInput(ScheduleSettings& settings, Schedule* schedule) {
 const char* ScheduleErrorText(int32_t code) {
   using namespace schedule_error;
   switch (code) {
-    case kHours: return "Invalid time for hours";
-    case kMinutes: return "Invalid time for minutes";
-    case kSeconds: return "Invalid time for seconds";
-    case kNoInterval: return "Please enter a time interval";
-    case kBadInterval: return "Please enter a valid time interval.";
-    case kNoJobFile: return "Please enter a job file";
-    case kJobFileMissing: return "Job file does not exist";
-    case kNumDays: return "Invalid number of days entered.";
-    case kNumWeeks: return "Invalid number of weeks entered.";
-    case kCalendarNoJobFile: return "Please enter a job file";
-    case kCalendarSelectJobFile: return "Please select a job file";
-    case kCalendarJobFileMissing: return "Job file does not exist";
-    case kNoWeekday: return "Please select day(s) of the week to run the job.";
-    case kDayOfMonth: return "Date must be between 1 and 31";
-    case kNumMonths: return "Number of months must be between 1 and 12";
+    case kHours: return TranslatableText("Invalid time for hours");
+    case kMinutes: return TranslatableText("Invalid time for minutes");
+    case kSeconds: return TranslatableText("Invalid time for seconds");
+    case kNoInterval: return TranslatableText("Please enter a time interval");
+    case kBadInterval: return TranslatableText("Please enter a valid time interval.");
+    case kNoJobFile: return TranslatableText("Please enter a job file");
+    case kJobFileMissing: return TranslatableText("Job file does not exist");
+    case kNumDays: return TranslatableText("Invalid number of days entered.");
+    case kNumWeeks: return TranslatableText("Invalid number of weeks entered.");
+    case kCalendarNoJobFile: return TranslatableText("Please enter a job file");
+    case kCalendarSelectJobFile: return TranslatableText("Please select a job file");
+    case kCalendarJobFileMissing: return TranslatableText("Job file does not exist");
+    case kNoWeekday: return TranslatableText("Please select day(s) of the week to run the job.");
+    case kDayOfMonth: return TranslatableText("Date must be between 1 and 31");
+    case kNumMonths: return TranslatableText("Number of months must be between 1 and 12");
     default: return "";
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/prompter.h"
 #include "engine/translate.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "scheduler/scheduler_settings.h"
 #include "settings/main_settings.h"
 
@@ -72,10 +73,14 @@ int32_t SchedulerModel::cmdStartTimer_Click() {
   if (schedule.mode == ScheduleMode::kTimeBased) {
     scheduler_.StartRelativeTimer(schedule);
   } else {
-    if (schedule.kind == CalendarKind::kMonthly && schedule.dayOfMonth >= 29) {
-      Tell("If a month has fewer than " + std::to_string(schedule.dayOfMonth) +
-           " days then the job will run on the last day of the month");
-    }
+    // The whole sentence, number included, is the text the translator looks up.
+    static constexpr const char* kShorterMonths[] = {
+        TranslatableText("If a month has fewer than 29 days then the job will run on the last day of the month"),
+        TranslatableText("If a month has fewer than 30 days then the job will run on the last day of the month"),
+        TranslatableText("If a month has fewer than 31 days then the job will run on the last day of the month"),
+    };
+    if (schedule.kind == CalendarKind::kMonthly && schedule.dayOfMonth >= 29)
+      Tell(kShorterMonths[schedule.dayOfMonth - 29]);
     settings.dtTargetComplete = scheduler_.StartCalendarTimer(schedule);
     settings.dtUserTargetTime = scheduler_.dtUserTargetTime();
   }
