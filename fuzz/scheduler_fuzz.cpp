@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)ParseStoredDate(text);
 
-  ScheduleSettings settings = ReadSchedulerSettings(SettingsReader(ProfileDocument::FromText(text)));
+  ScheduleSettings settings =
+      ReadSchedulerSettings(SettingsReader(ProfileDocument::FromText(text)));
   settings.cbScheduledJobFile = ExistingJobFile();
   Schedule schedule;
   if (ValidateScheduleInput(settings, &schedule) != 0) return 0;

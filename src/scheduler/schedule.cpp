@@ -130,6 +130,30 @@ int32_t ValidateCalendar(ScheduleSettings& s, Schedule* schedule) {
   return 0;
 }
 
+// The message of each result code (the untranslated text).
+struct CodeText {
+  int32_t code;
+  const char* text;
+};
+constexpr CodeText kScheduleErrorTexts[] = {
+    {schedule_error::kHours, TranslatableText("Invalid time for hours")},
+    {schedule_error::kMinutes, TranslatableText("Invalid time for minutes")},
+    {schedule_error::kSeconds, TranslatableText("Invalid time for seconds")},
+    {schedule_error::kNoInterval, TranslatableText("Please enter a time interval")},
+    {schedule_error::kBadInterval, TranslatableText("Please enter a valid time interval.")},
+    {schedule_error::kNoJobFile, TranslatableText("Please enter a job file")},
+    {schedule_error::kJobFileMissing, TranslatableText("Job file does not exist")},
+    {schedule_error::kNumDays, TranslatableText("Invalid number of days entered.")},
+    {schedule_error::kNumWeeks, TranslatableText("Invalid number of weeks entered.")},
+    {schedule_error::kCalendarNoJobFile, TranslatableText("Please enter a job file")},
+    {schedule_error::kCalendarSelectJobFile, TranslatableText("Please select a job file")},
+    {schedule_error::kCalendarJobFileMissing, TranslatableText("Job file does not exist")},
+    {schedule_error::kNoWeekday,
+     TranslatableText("Please select day(s) of the week to run the job.")},
+    {schedule_error::kDayOfMonth, TranslatableText("Date must be between 1 and 31")},
+    {schedule_error::kNumMonths, TranslatableText("Number of months must be between 1 and 12")},
+};
+
 }  // namespace
 
 std::optional<int32_t> GetIntervalSeconds(const std::string& hours, const std::string& minutes,
@@ -149,7 +173,8 @@ std::optional<std::pair<int32_t, int32_t>> TimeOfDayFromLists(const std::string&
   const auto hour = ParseInt32(cbHours);
   const auto minute = ParseInt32(cbMinutes);
   const std::string marker = ToUpperAscii(Trim(cbAmPm));
-  if (!hour || *hour < 1 || *hour > 12 || !minute || *minute < 0 || *minute > 59) return std::nullopt;
+  if (!hour || *hour < 1 || *hour > 12 || !minute || *minute < 0 || *minute > 59)
+    return std::nullopt;
   if (marker != "AM" && marker != "PM") return std::nullopt;
   return std::make_pair(*hour % 12 + (marker == "PM" ? 12 : 0), *minute);
 }
@@ -160,25 +185,9 @@ int32_t ValidateScheduleInput(ScheduleSettings& settings, Schedule* schedule) {
 }
 
 const char* ScheduleErrorText(int32_t code) {
-  using namespace schedule_error;
-  switch (code) {
-    case kHours: return TranslatableText("Invalid time for hours");
-    case kMinutes: return TranslatableText("Invalid time for minutes");
-    case kSeconds: return TranslatableText("Invalid time for seconds");
-    case kNoInterval: return TranslatableText("Please enter a time interval");
-    case kBadInterval: return TranslatableText("Please enter a valid time interval.");
-    case kNoJobFile: return TranslatableText("Please enter a job file");
-    case kJobFileMissing: return TranslatableText("Job file does not exist");
-    case kNumDays: return TranslatableText("Invalid number of days entered.");
-    case kNumWeeks: return TranslatableText("Invalid number of weeks entered.");
-    case kCalendarNoJobFile: return TranslatableText("Please enter a job file");
-    case kCalendarSelectJobFile: return TranslatableText("Please select a job file");
-    case kCalendarJobFileMissing: return TranslatableText("Job file does not exist");
-    case kNoWeekday: return TranslatableText("Please select day(s) of the week to run the job.");
-    case kDayOfMonth: return TranslatableText("Date must be between 1 and 31");
-    case kNumMonths: return TranslatableText("Number of months must be between 1 and 12");
-    default: return "";
-  }
+  for (const CodeText& entry : kScheduleErrorTexts)
+    if (entry.code == code) return entry.text;
+  return "";
 }
 
 }  // namespace braxel

@@ -32,8 +32,8 @@ struct ScheduleSettings {
   ScheduleMode mode = ScheduleMode::kCalendarBased;  // optTimeBased / optCalendarBased
   std::string txtHours = "0", txtMinutes = "0", txtSeconds = "0";
   OverrunPolicy overrun = OverrunPolicy::kImmediately;  // optImmediately / optSkip
-  CalendarKind kind = CalendarKind::kDaily;            // optDaily / optWeekly / optMonthly
-  DailyVariant daily = DailyVariant::kNumDays;         // optNumDays / optWeekdays
+  CalendarKind kind = CalendarKind::kDaily;             // optDaily / optWeekly / optMonthly
+  DailyVariant daily = DailyVariant::kNumDays;          // optNumDays / optWeekdays
   std::string txtNumDays = "1";
   std::string txtNumWeeks = "1";
   std::array<int, 7> chkWeekday{};  // chkSun .. chkSat, 0 or 1
@@ -60,11 +60,11 @@ struct Schedule {
   // Calendar based.
   CalendarKind kind = CalendarKind::kDaily;
   DailyVariant daily = DailyVariant::kNumDays;
-  int32_t numDays = 1;     // 1 .. kMaxNumDays
-  int32_t numWeeks = 1;    // 1 .. kMaxNumWeeks
-  int32_t numMonths = 1;   // 1 .. kMaxNumMonths
-  int32_t dayOfMonth = 1;  // 1 .. 31; a month without that day runs on its last day
-  int32_t hour = 0, minute = 0;  // time of day, 24-hour clock
+  int32_t numDays = 1;             // 1 .. kMaxNumDays
+  int32_t numWeeks = 1;            // 1 .. kMaxNumWeeks
+  int32_t numMonths = 1;           // 1 .. kMaxNumMonths
+  int32_t dayOfMonth = 1;          // 1 .. 31; a month without that day runs on its last day
+  int32_t hour = 0, minute = 0;    // time of day, 24-hour clock
   std::array<bool, 7> weekdays{};  // Sunday .. Saturday
 };
 
@@ -73,8 +73,8 @@ namespace schedule_error {
 inline constexpr int32_t kHours = 1, kMinutes = 2, kSeconds = 3, kNoInterval = 4, kBadInterval = 5,
                          kNoJobFile = 6, kJobFileMissing = 7;
 inline constexpr int32_t kNumDays = 108, kNumWeeks = 109, kCalendarNoJobFile = 110,
-                         kCalendarSelectJobFile = 111, kCalendarJobFileMissing = 112, kNoWeekday = 113,
-                         kDayOfMonth = 114, kNumMonths = 115;
+                         kCalendarSelectJobFile = 111, kCalendarJobFileMissing = 112,
+                         kNoWeekday = 113, kDayOfMonth = 114, kNumMonths = 115;
 }  // namespace schedule_error
 
 // Checks the settings of the chosen mode; the first failure's code, 0 when they are accepted.

@@ -18,7 +18,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 // Whole seconds from `fromMs` to `toMs`, rounded to the nearest: a tick that a timer delivers
 // a few milliseconds early or late still meets its second.
-int64_t SecondsBetweenMs(int64_t fromMs, int64_t toMs) { return FloorDiv(toMs - fromMs + 500, 1000); }
+int64_t SecondsBetweenMs(int64_t fromMs, int64_t toMs) {
+  return FloorDiv(toMs - fromMs + 500, 1000);
+}
 
 // Minute boundaries crossed from `from` to `to` (epoch seconds).
 int64_t MinutesBetween(int64_t from, int64_t to) { return FloorDiv(to, 60) - FloorDiv(from, 60); }
@@ -41,7 +43,8 @@ std::string TimeRemainingCaption(int32_t days, int32_t hours, int32_t minutes, i
   if (days != 0) caption += std::to_string(days) + " " + Translate("days") + " : ";
   if (hours != 0) caption += std::to_string(hours) + " " + Translate("hours") + " : ";
   if (minutes != 0) caption += std::to_string(minutes) + " " + Translate("minutes") + " : ";
-  return caption + std::to_string(seconds) + " " + Translate("seconds") + " " + Translate("before next run") + ".";
+  return caption + std::to_string(seconds) + " " + Translate("seconds") + " " +
+         Translate("before next run") + ".";
 }
 
 LocalDateTime Scheduler::AtTimeOfDay(int64_t days) const {
@@ -54,7 +57,9 @@ LocalDateTime Scheduler::AtTimeOfDay(int64_t days) const {
   return t;
 }
 
-int64_t Scheduler::TargetSeconds(const LocalDateTime& target) const { return EpochOfLocalTime(target); }
+int64_t Scheduler::TargetSeconds(const LocalDateTime& target) const {
+  return EpochOfLocalTime(target);
+}
 
 LocalDateTime Scheduler::dtUserTargetTime() const {
   // The zero date of a date-time that holds only a time of day.
@@ -199,7 +204,8 @@ void Scheduler::TickTimeBased() {
   // targets) and the rhythm continues from there. Targets still owed from runs that overran
   // their interval stay owed, and the immediate policy works them off run by run.
   int64_t firstIdle = nextRelativeRunMs_;
-  if (firstIdle <= lastTickEndMs_) firstIdle += (FloorDiv(lastTickEndMs_ - firstIdle, interval) + 1) * interval;
+  if (firstIdle <= lastTickEndMs_)
+    firstIdle += (FloorDiv(lastTickEndMs_ - firstIdle, interval) + 1) * interval;
   if (firstIdle <= dueLimit) {
     const int64_t idleTargets = (dueLimit - firstIdle) / interval + 1;
     if (idleTargets >= 2) nextRelativeRunMs_ = firstIdle + (idleTargets - 1) * interval;
@@ -245,7 +251,8 @@ void Scheduler::TickCalendar() {
       const int64_t today = DaysOf(LocalTimeOf(after));
       if (days < today) days += (today - days) / step * step;
       nextCalendarRun_ = AtTimeOfDay(days);
-      while (MinutesBetween(TargetSeconds(nextCalendarRun_), after) > 0) nextCalendarRun_ = AtTimeOfDay(days += step);
+      while (MinutesBetween(TargetSeconds(nextCalendarRun_), after) > 0)
+        nextCalendarRun_ = AtTimeOfDay(days += step);
       break;
     }
     case CalendarKind::kWeekly: {

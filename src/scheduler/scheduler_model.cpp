@@ -21,7 +21,8 @@ void Tell(const std::string& text) { CurrentPrompter().Information("", Translate
 }  // namespace
 
 void SchedulerModel::BindSession(Session& session, std::function<void(bool)> onTimerChanged) {
-  scheduler_.TimerEnabledChanged = [&session, onTimerChanged = std::move(onTimerChanged)](bool enabled) {
+  scheduler_.TimerEnabledChanged = [&session,
+                                    onTimerChanged = std::move(onTimerChanged)](bool enabled) {
     session.bSchedulerEnabled = enabled;
     if (onTimerChanged) onTimerChanged(enabled);
   };
@@ -53,7 +54,8 @@ MruComboContents SchedulerModel::JobFileList() const { return ComboFromMRU(Histo
 
 void SchedulerModel::ShowJobFileList() {
   const MruComboContents list = JobFileList();
-  if (list.selected >= 0) settings.cbScheduledJobFile = list.items[static_cast<size_t>(list.selected)];
+  if (list.selected >= 0)
+    settings.cbScheduledJobFile = list.items[static_cast<size_t>(list.selected)];
 }
 
 void SchedulerModel::ShowScheduleError(int32_t code) {
@@ -75,9 +77,12 @@ int32_t SchedulerModel::cmdStartTimer_Click() {
   } else {
     // The whole sentence, number included, is the text the translator looks up.
     static constexpr const char* kShorterMonths[] = {
-        TranslatableText("If a month has fewer than 29 days then the job will run on the last day of the month"),
-        TranslatableText("If a month has fewer than 30 days then the job will run on the last day of the month"),
-        TranslatableText("If a month has fewer than 31 days then the job will run on the last day of the month"),
+        TranslatableText(
+            "If a month has fewer than 29 days then the job will run on the last day of the month"),
+        TranslatableText(
+            "If a month has fewer than 30 days then the job will run on the last day of the month"),
+        TranslatableText(
+            "If a month has fewer than 31 days then the job will run on the last day of the month"),
     };
     if (schedule.kind == CalendarKind::kMonthly && schedule.dayOfMonth >= 29)
       Tell(kShorterMonths[schedule.dayOfMonth - 29]);
@@ -104,7 +109,8 @@ void SchedulerModel::EndTimer() {
 
 bool SchedulerModel::cmdSelectScheduledJobFile_Click() {
   if (!window_) return false;
-  const std::string path = window_->PickFile(Translate("Select .BXJ Job File"), kScheduledJobFileFilter);
+  const std::string path =
+      window_->PickFile(Translate("Select .BXJ Job File"), kScheduledJobFileFilter);
   if (path.empty()) {
     Tell("Please select a job file");
     return false;

@@ -36,7 +36,8 @@ inline constexpr const char* kScheduledJobFileFilter = "BXJ Job File (*.bxj)|*.b
 class SchedulerModel {
  public:
   // `clock` and `lists` (the main window's history lists) must outlive the model.
-  SchedulerModel(const SchedulerClock& clock, HistoryLists& lists) : scheduler_(clock), lists_(lists) {}
+  SchedulerModel(const SchedulerClock& clock, HistoryLists& lists)
+      : scheduler_(clock), lists_(lists) {}
 
   // The controls' values.
   ScheduleSettings settings;

@@ -46,7 +46,9 @@ bool IsAmPmChoice(const std::string& v) { return v == "AM" || v == "PM"; }
 ScheduleSettings ReadSchedulerSettings(const SettingsReader& reader) {
   const ScheduleSettings defaults;
   ScheduleSettings s;
-  auto flag = [&](const char* key, bool fallback) { return reader.GeneralBoolean(kSchedulerSection, key, fallback); };
+  auto flag = [&](const char* key, bool fallback) {
+    return reader.GeneralBoolean(kSchedulerSection, key, fallback);
+  };
   auto text = [&](const char* key, const std::string& fallback) {
     return reader.Text(kSchedulerSection, key, fallback);
   };
@@ -82,7 +84,9 @@ ScheduleSettings ReadSchedulerSettings(const SettingsReader& reader) {
 
 ProfileSectionValues SchedulerSectionValues(const ScheduleSettings& s) {
   const bool timeBased = s.mode == ScheduleMode::kTimeBased;
-  auto date = [](const std::optional<LocalDateTime>& d) { return d ? FormatGeneralDate(*d) : std::string(); };
+  auto date = [](const std::optional<LocalDateTime>& d) {
+    return d ? FormatGeneralDate(*d) : std::string();
+  };
   ProfileSectionValues section{kSchedulerSection, {}};
   auto& v = section.values;
   v.emplace_back("chkPersistRunning", std::to_string(s.chkPersistRunning));

@@ -13,8 +13,8 @@ namespace braxel {
 namespace {
 
 TEST(CivilDates, RoundTripAndWeekdays) {
-  for (const int64_t days : {int64_t{-719468}, int64_t{-1}, int64_t{0}, int64_t{11016}, int64_t{19782},
-                             int64_t{20000}, int64_t{250000}}) {
+  for (const int64_t days : {int64_t{-719468}, int64_t{-1}, int64_t{0}, int64_t{11016},
+                             int64_t{19782}, int64_t{20000}, int64_t{250000}}) {
     int y = 0, m = 0, d = 0;
     CivilFromDays(days, y, m, d);
     EXPECT_EQ(DaysFromCivil(y, m, d), days);
@@ -34,7 +34,9 @@ TEST(LocalTime, DaylightSavingChangesInBerlin) {
   const std::string previous = old ? old : "";
   ::setenv("TZ", "Europe/Berlin", 1);
   ::tzset();
-  auto at = [](int y, int mo, int d, int h, int mi) { return EpochOfLocalTime({y, mo, d, h, mi, 0, 0}); };
+  auto at = [](int y, int mo, int d, int h, int mi) {
+    return EpochOfLocalTime({y, mo, d, h, mi, 0, 0});
+  };
   // An ordinary time, and midnight of the change days.
   EXPECT_EQ(at(2025, 6, 2, 9, 0), 1748847600);
   // 02:30 does not exist on 2025-03-30: it is moved forward by the hour to 03:30 summer time.

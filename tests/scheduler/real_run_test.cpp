@@ -26,7 +26,9 @@ using test::TempDir;
 // The main window's part in opening a job without any dialog.
 class NoDialogs : public JobWindow {
  public:
-  std::string PickFile(const std::string&, const std::string&, const std::string&, bool) override { return ""; }
+  std::string PickFile(const std::string&, const std::string&, const std::string&, bool) override {
+    return "";
+  }
   bool AddComposedItem() override { return false; }
 };
 

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of a schedule's settings: every refused input with its code and message, blank
 // fields, rounding and the bounds that keep the arithmetic in range.
-#include "scheduler/schedule.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "scheduler/schedule.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
@@ -45,6 +44,7 @@ TEST_P(ScheduleCheck, CodeAndMessage) {
 constexpr auto kTime = ScheduleMode::kTimeBased;
 constexpr auto kCalendar = ScheduleMode::kCalendarBased;
 
+// clang-format off
 const CheckCase kCheckCases[] = {
     {"Accepted", kTime, [](ScheduleSettings&) {}, 0, ""},
     {"NoInterval", kTime, [](ScheduleSettings& s) { s.txtSeconds = "0"; }, 4, "Please enter a time interval"},
@@ -102,6 +102,7 @@ const CheckCase kCheckCases[] = {
      "Please select day(s) of the week to run the job."},
     {"MonthlyNeedsNoWeekday", kCalendar, [](ScheduleSettings& s) { s.kind = CalendarKind::kMonthly; }, 0, ""},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleCheck, ::testing::ValuesIn(kCheckCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -82,13 +82,36 @@ TEST_F(SchedulerModelTest, SectionRoundTripsInItsKeyOrder) {
   s.dtTargetComplete = std::nullopt;
   ASSERT_TRUE(model.SaveIniFileScheduler());
 
-  EXPECT_EQ(SectionKeys(ini),
-            (std::vector<std::string>{"chkPersistRunning", "optTimeBased", "optCalendarBased", "txtHours",
-                                      "txtMinutes", "txtSeconds", "optImmediately", "optSkip", "optDaily",
-                                      "optWeekly", "optMonthly", "cbHours", "cbMinutes", "cbAmPm", "optNumDays",
-                                      "txtNumDays", "optWeekdays", "txtNumWeeks", "chkSun", "chkMon", "chkTue",
-                                      "chkWed", "chkThu", "chkFri", "chkSat", "txtDayOfMonth", "txtNumMonths",
-                                      "cbScheduledJobFile", "dtUserTargetTime", "dtTargetComplete"}));
+  EXPECT_EQ(SectionKeys(ini), (std::vector<std::string>{"chkPersistRunning",
+                                                        "optTimeBased",
+                                                        "optCalendarBased",
+                                                        "txtHours",
+                                                        "txtMinutes",
+                                                        "txtSeconds",
+                                                        "optImmediately",
+                                                        "optSkip",
+                                                        "optDaily",
+                                                        "optWeekly",
+                                                        "optMonthly",
+                                                        "cbHours",
+                                                        "cbMinutes",
+                                                        "cbAmPm",
+                                                        "optNumDays",
+                                                        "txtNumDays",
+                                                        "optWeekdays",
+                                                        "txtNumWeeks",
+                                                        "chkSun",
+                                                        "chkMon",
+                                                        "chkTue",
+                                                        "chkWed",
+                                                        "chkThu",
+                                                        "chkFri",
+                                                        "chkSat",
+                                                        "txtDayOfMonth",
+                                                        "txtNumMonths",
+                                                        "cbScheduledJobFile",
+                                                        "dtUserTargetTime",
+                                                        "dtTargetComplete"}));
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "optTimeBased", "?"), "True");
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "optCalendarBased", "?"), "False");
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "chkMon", "?"), "1");
@@ -155,7 +178,8 @@ TEST_F(SchedulerModelTest, RefusedSettingsSaveOnlyRestartOff) {
   model.settings.kind = CalendarKind::kWeekly;
   model.settings.chkPersistRunning = 1;
   ASSERT_TRUE(model.SaveIniFileScheduler());
-  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"|Please select day(s) of the week to run the job."}));
+  EXPECT_EQ(prompter->shown,
+            (std::vector<std::string>{"|Please select day(s) of the week to run the job."}));
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "chkPersistRunning", "?"), "0");
   EXPECT_EQ(GetProfileString(ini, "frmScheduler", "optWeekly", "?"), "False");
 }
@@ -192,7 +216,8 @@ TEST_F(SchedulerModelTest, BeginAndEnd) {
   model.settings.cbScheduledJobFile = job;
   ASSERT_EQ(model.cmdStartTimer_Click(), 0);
   EXPECT_EQ(prompter->shown,
-            (std::vector<std::string>{"|If a month has fewer than 31 days then the job will run on the last day of the month"}));
+            (std::vector<std::string>{"|If a month has fewer than 31 days then the job will run on "
+                                      "the last day of the month"}));
   EXPECT_TRUE(model.Locked());
   EXPECT_TRUE(model.scheduler().TimerEnabled());
   EXPECT_EQ(FormatGeneralDate(*model.settings.dtTargetComplete), "2025-04-30 09:00:00");
@@ -219,7 +244,8 @@ TEST_F(SchedulerModelTest, JobFileButton) {
   EXPECT_FALSE(model.cmdSelectScheduledJobFile_Click());
   window.picked = dir.Sub("gone.bxj");
   EXPECT_FALSE(model.cmdSelectScheduledJobFile_Click());
-  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"|Please select a job file", "|Job file does not exist"}));
+  EXPECT_EQ(prompter->shown,
+            (std::vector<std::string>{"|Please select a job file", "|Job file does not exist"}));
   EXPECT_EQ(model.JobFileList().items.size(), 0u);
 
   window.picked = job;

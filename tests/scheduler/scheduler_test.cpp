@@ -80,8 +80,8 @@ class Harness {
   Scheduler scheduler{clock};
   int64_t jobMs = 0;
   int64_t beginMs = 0;
-  std::vector<int64_t> runsMs;          // interval clock, after Begin
-  std::vector<std::string> runsLocal;   // local "YYYY-MM-DD HH:MM"
+  std::vector<int64_t> runsMs;         // interval clock, after Begin
+  std::vector<std::string> runsLocal;  // local "YYYY-MM-DD HH:MM"
   std::function<void()> duringRun;
   Remaining shown;
 };
@@ -141,8 +141,8 @@ struct IntervalCase {
   int64_t untilSeconds;
   // Before the first tick at or after this second, the clocks move on without ticks.
   int64_t eventAtSecond;
-  int64_t sleepSeconds;      // the machine sleeps: both clocks move
-  int64_t wallJumpSeconds;   // the wall clock is set: only it moves
+  int64_t sleepSeconds;     // the machine sleeps: both clocks move
+  int64_t wallJumpSeconds;  // the wall clock is set: only it moves
   std::vector<int64_t> runsMs;
 };
 void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
@@ -167,6 +167,7 @@ TEST_P(IntervalSchedule, RunsAtTheExpectedTimes) {
   EXPECT_EQ(h.runsMs, c.runsMs);
 }
 
+// clang-format off
 const IntervalCase kIntervalCases[] = {
     // 1 h 30 min 15 s: the first run one interval after Begin.
     {"HourAndAHalf", Interval(5415, OverrunPolicy::kImmediately), 0, 1000, 10831, 0, 0, 0, {5415000, 10830000}},
@@ -190,6 +191,7 @@ const IntervalCase kIntervalCases[] = {
      {60000, 120000, 180000}},
     {"WallClockBack", Interval(60, OverrunPolicy::kSkip), 0, 1000, 185, 125, 0, -86400, {60000, 120000, 180000}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, IntervalSchedule, ::testing::ValuesIn(kIntervalCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -248,7 +250,8 @@ TEST(TimeRemaining, ShownEveryTickAndZeroWhenDue) {
 }
 
 TEST(TimeRemaining, Caption) {
-  EXPECT_EQ(TimeRemainingCaption(1, 1, 1, 1), "1 days : 1 hours : 1 minutes : 1 seconds before next run.");
+  EXPECT_EQ(TimeRemainingCaption(1, 1, 1, 1),
+            "1 days : 1 hours : 1 minutes : 1 seconds before next run.");
   EXPECT_EQ(TimeRemainingCaption(0, 2, 0, 0), "2 hours : 0 seconds before next run.");
   EXPECT_EQ(TimeRemainingCaption(0, 0, 0, 59), "59 seconds before next run.");
   EXPECT_EQ(TimeRemainingCaption(0, 0, 0, 0), "Job is Running");
@@ -279,6 +282,7 @@ TEST_P(CalendarSchedule, RunsOnTheExpectedDays) {
 
 constexpr int kSun = 0, kMon = 1, kWed = 3, kFri = 5;
 
+// clang-format off
 const CalendarCase kCalendarCases[] = {
     // Begun within the target minute: runs in that minute; begun after it: tomorrow.
     {"DailyBegunWithinTheMinute", Daily(9, 0), "2025-06-02 09:00:40", "2025-06-04 12:00:00",
@@ -327,6 +331,7 @@ const CalendarCase kCalendarCases[] = {
     {"WeeklyAcrossFallBack", Weekly(2, 30, 1, {kSun}), "2025-10-18 12:00:00", "2025-11-03 00:00:00",
      {"2025-10-19 02:30", "2025-10-26 02:30", "2025-11-02 02:30"}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalendarSchedule, ::testing::ValuesIn(kCalendarCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -336,7 +341,8 @@ TEST(CalendarSchedule, DailyAcrossDaylightSavingTicksEverySecond) {
   // night of each change, so the repeated hour is ticked through too.
   ScopedTimeZone zone("Europe/Berlin");
   for (const auto& [begin, runs] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"2025-03-30 00:00:00", {"2025-03-30 03:30"}}, {"2025-10-26 00:00:00", {"2025-10-26 02:30"}}}) {
+           {"2025-03-30 00:00:00", {"2025-03-30 03:30"}},
+           {"2025-10-26 00:00:00", {"2025-10-26 02:30"}}}) {
     Harness h;
     h.BeginCalendar(Daily(2, 30), begin);
     for (int i = 0; i < 6 * 3600; ++i) h.Tick();
@@ -418,9 +424,11 @@ TEST(CalendarSchedule, EveryBeginComputesTheFirstWeekAfresh) {
   ScopedTimeZone zone("Europe/Berlin");
   Harness h;
   const Schedule schedule = Weekly(9, 0, 2, {kMon, kFri});
-  EXPECT_EQ(FormatGeneralDate(h.BeginCalendar(schedule, "2025-06-07 10:00:00")), "2025-06-09 09:00:00");
+  EXPECT_EQ(FormatGeneralDate(h.BeginCalendar(schedule, "2025-06-07 10:00:00")),
+            "2025-06-09 09:00:00");
   h.scheduler.EndTimer();
-  EXPECT_EQ(FormatGeneralDate(h.BeginCalendar(schedule, "2025-06-07 10:05:00")), "2025-06-09 09:00:00");
+  EXPECT_EQ(FormatGeneralDate(h.BeginCalendar(schedule, "2025-06-07 10:05:00")),
+            "2025-06-09 09:00:00");
 }
 
 TEST(CalendarSchedule, LargestSpacingsStayInRange) {

@@ -17,7 +17,9 @@ namespace braxel::test {
 // asleep); JumpWall sets the wall clock alone (the user changed the clock).
 class FakeSchedulerClock final : public SchedulerClock {
  public:
-  int64_t WallSeconds() const override { return wallMs_ >= 0 ? wallMs_ / 1000 : -((-wallMs_ + 999) / 1000); }
+  int64_t WallSeconds() const override {
+    return wallMs_ >= 0 ? wallMs_ / 1000 : -((-wallMs_ + 999) / 1000);
+  }
   int64_t IntervalMs() const override { return monotonicMs_; }
   void Advance(int64_t ms) {
     wallMs_ += ms;
@@ -55,6 +57,8 @@ class ScopedTimeZone {
 };
 
 // "YYYY-MM-DD HH:MM:SS" local time as an epoch second (the test's time zone).
-inline int64_t LocalSeconds(const std::string& text) { return EpochOfLocalTime(*ParseStoredDate(text)); }
+inline int64_t LocalSeconds(const std::string& text) {
+  return EpochOfLocalTime(*ParseStoredDate(text));
+}
 
 }  // namespace braxel::test
