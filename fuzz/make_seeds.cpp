@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   ImageFile file;
   file.SetImageTags({"t", "d", "2020-01-01", "a", "c", "m", "n"});
   int written = 0;
-  for (int code = 1; code <= 14; ++code) {
+  for (int code = 1; code <= 18; ++code) {
     const Codec* codec = FindCodecForFormat(code);
     if (!codec || !codec->save) continue;
     const std::string folder = root + "/" + std::to_string(code);

@@ -10,11 +10,13 @@ packages=(
   # imaging libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libimagequant-dev
   libopenjp2-7-dev libgraphicsmagick1-dev libcairo2-dev
+  libwebp-dev libavif-dev libheif-dev libjxl-dev
   # GUI and automation (D-Bus)
   qt6-base-dev dbus dbus-x11
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
+  webp libavif-bin libheif-examples libjxl-tools
   xvfb xauth
   # time zones of the scheduler tests
   tzdata

@@ -34,7 +34,8 @@ if command -v convert-im6.q16 >/dev/null; then
 fi
 
 declare -A formats=([fuzz_jpeg]=1 [fuzz_bmp]=2 [fuzz_tiff]=3 [fuzz_gif]=4 [fuzz_png]=8 \
-  [fuzz_j2k]=6 [fuzz_pcx]=7 [fuzz_ras]=9 [fuzz_tga]=10 [fuzz_ico]=12)
+  [fuzz_j2k]=6 [fuzz_pcx]=7 [fuzz_ras]=9 [fuzz_tga]=10 [fuzz_ico]=12 \
+  [fuzz_webp]=15 [fuzz_avif]=16 [fuzz_jxl]=18)
 mkdir -p "$build/artifacts"
 status=0
 for target in "$build"/bin/fuzz_* "$build"/bin/*_fuzz; do

@@ -107,7 +107,8 @@ switch. Quote wildcard paths so that the shell does not expand them.
   /J path     run a saved job file instead of a single item
   /O          with /J: open the job in the window instead of running it
   /P n        apply special process n instead of a plain conversion
-  /1 ... /9   conversion options: 1 TIFF pages ("1-3", "2,5-10", "*"), 2 TIFF compression
+  /1 ... /9   conversion options: 1 pages of a TIFF, WebP, AVIF, HEIC or JPEG XL input
+              ("1-3", "2,5-10", "*"), 2 TIFF compression
               (0 none, 1 LZW, 2 RLE, 3 CCITT3, 4 CCITT4), 3 append to TIFF (TRUE/FALSE),
               4 JPEG quality (0-100), 5 title, 6 description, 7 date, 8 author, 9 copyright
   /a ... /i   special process parameters 1 to 9 (see "Special processes" below)
@@ -115,7 +116,8 @@ switch. Quote wildcard paths so that the shell does not expand them.
   /X          end at once
 
 Format codes: 1 JPEG, 2 BMP, 3 TIFF, 4 GIF, 5 EMF, 6 J2K, 7 PCX, 8 PNG, 9 Sun raster,
-10 Targa, 11 WMF, 12 ICO, 13 CUR, 14 ANI (12 to 14 are input only).
+10 Targa, 11 WMF, 12 ICO, 13 CUR, 14 ANI, 15 WebP, 16 AVIF, 17 HEIC/HEIF, 18 JPEG XL
+(12 to 14 and 17 are input only).
 
 Log file name tokens: [Y] year, [M] month, [D] day, [YMD] yyyymmdd, [MDY] mmddyyyy,
 [H] hour, [I] minute, [S] second, [HIS] hhnnss.

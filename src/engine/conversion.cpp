@@ -8,6 +8,7 @@
 #include "engine/alternate.h"
 #include "engine/conversion_options.h"
 #include "engine/file_list.h"
+#include "engine/formats.h"
 #include "engine/item_checks.h"
 #include "engine/logging.h"
 #include "engine/page_range.h"
@@ -245,7 +246,8 @@ PathOutcome AppendTiffPages(clsConversionOptions& item, ImageFile& file,
 
 bool SaveImageByFormat(clsConversionOptions& item, ImageFile& file, int32_t formatCode,
                        const std::string& path, const Image& image) {
-  if (formatCode < 1 || formatCode > 11) {
+  const ImageFormat* format = FindImageFormat(formatCode);
+  if (!format || !format->output) {
     SetError(item, kConvErrOutputType, "Invalid output file type");
     return false;
   }
@@ -277,7 +279,9 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
   file.SetTiffCompression(options.lTiffCompression);
   file.SetJpegQuality(options.lJpegQuality);
 
-  const bool inTiff = item.lOriginalFileType == kTiffFormatCode;
+  // Inputs with selectable pages (TIFF, and the frames or images of WebP, AVIF, HEIC and JPEG XL
+  // files) go the TIFF input's way through the page range.
+  const bool inTiff = HasSelectablePages(item.lOriginalFileType);
   const bool outTiff = item.lTargetFileType == kTiffFormatCode;
 
   if (!inTiff && !outTiff) {  // path A

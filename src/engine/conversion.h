@@ -91,15 +91,17 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
 
 // Converts the item through the built-in codecs with the conversion options of sExtraParams:
 // path A (neither side TIFF), B (TIFF output), C (TIFF pages to files), D (TIFF pages appended
-// to a TIFF). Returns the item's lErr. Every file appears under its name only when complete; an
-// abandoned multi-page write leaves an existing output untouched and no temporary file behind.
+// to a TIFF). Inputs of the other formats whose pages can be selected (WebP, AVIF, HEIC/HEIF,
+// JPEG XL: frames and image collections) take the TIFF input's paths C and D. Returns the
+// item's lErr. Every file appears under its name only when complete; an abandoned multi-page
+// write leaves an existing output untouched and no temporary file behind.
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, imaging::ImageFile& file,
                                      bool tryAutodetectIfFailed);
 int32_t PerformConversionItemPrimary(clsConversionOptions& item,
                                      bool tryAutodetectIfFailed = false);
 
-// Saves `image` as output code 1..11 (true, lErr 0 and sErr cleared on success; -103 on
-// failure); any other code sets -102 and gives false.
+// Saves `image` in a format the catalogue marks as written (true, lErr 0 and sErr cleared on
+// success; -103 on failure); any other code sets -102 and gives false.
 bool SaveImageByFormat(clsConversionOptions& item, imaging::ImageFile& file, int32_t formatCode,
                        const std::string& path, const imaging::Image& image);
 

@@ -29,12 +29,19 @@ constexpr ImageFormat kFormats[] = {
     {12, TranslatableText("Windows Icon"), " (*.ico)", "ico", {"ico", ""}, false, "Icon (*.ico)|*.ico|All files (*.*)|*.*"},
     {13, TranslatableText("Windows Cursor"), " (*.cur)", "cur", {"cur", ""}, false, "Cursor (*.cur)|*.cur|All files (*.*)|*.*"},
     {14, TranslatableText("Windows Animated Cursor"), " (*.ani)", "ani", {"ani", ""}, false, "Ani (*.ani)|*.ani|All files (*.*)|*.*"},
+    {15, TranslatableText("WebP"), " (*.webp)", "webp", {"webp", ""}, true, "WebP (*.webp)|*.webp|All files (*.*)|*.*"},
+    {16, TranslatableText("AVIF"), " (*.avif)", "avif", {"avif", ""}, true, "AVIF (*.avif)|*.avif|All files (*.*)|*.*"},
+    // Input only: writing HEVC needs an encoder with patent licensing that Braxel does not ship.
+    {17, TranslatableText("HEIC/HEIF"), " (*.heic)", "heic", {"heic", "heif"}, false,
+     "HEIC/HEIF (*.heic, *.heif)|*.heic;*.heif|All files (*.*)|*.*"},
+    {18, TranslatableText("JPEG XL"), " (*.jxl)", "jxl", {"jxl", ""}, true, "JPEG XL (*.jxl)|*.jxl|All files (*.*)|*.*"},
 };
 
 constexpr std::string_view kCombinedFilter =
     "All Picture Types|*.bmp;*.dib;"
     "*.emf;*.gif;*.png;*.ico;*.jpg;*.jpe;*.jpeg;"
-    "*.tif;*.tiff;*.cpt;*.wmf;*.ani;*.cur;*.jp2;*.jpc;*.j2k;*.tga;*.pcx;*.ras|"
+    "*.tif;*.tiff;*.cpt;*.wmf;*.ani;*.cur;*.jp2;*.jpc;*.j2k;*.tga;*.pcx;*.ras;"
+    "*.webp;*.avif;*.heic;*.heif;*.jxl|"
     "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|"
     "GIF Images (*.gif)|*.gif|"
     "PNG Images (*.png)|*.png|"
@@ -47,6 +54,10 @@ constexpr std::string_view kCombinedFilter =
     "Metafiles (*.wmf;*emf)|*.wmf;*emf|"
     "Icons (*.ico)|*.ico|"
     "Cursors (*.ani;*.cur)|*.ani;*.cur|"
+    "WebP Images (*.webp)|*.webp|"
+    "AVIF Images (*.avif)|*.avif|"
+    "HEIC Images (*.heic;*.heif)|*.heic;*.heif|"
+    "JPEG XL Images (*.jxl)|*.jxl|"
     "All Files (*.*)|*.*|";
 
 }  // namespace
@@ -82,6 +93,13 @@ std::string GetFileFilterForFormat(int32_t code) {
   if (code == FormatAutodetect) return std::string(kCombinedFilter);
   const ImageFormat* format = FindImageFormat(code);
   return format ? std::string(format->filter) : std::string();
+}
+
+bool HasSelectablePages(int32_t code) {
+  constexpr int32_t kPaged[] = {3, 15, 16, 17, 18};
+  for (int32_t paged : kPaged)
+    if (code == paged) return true;
+  return false;
 }
 
 FormatListContents BuildFormatList(FormatList list) {

@@ -100,6 +100,7 @@ void ValidateConversionItem(clsConversionOptions& item) {
     const auto normalise = [](std::string ext) {
       if (ext == "tiff") return std::string("tif");
       if (ext == "jpeg") return std::string("jpg");
+      if (ext == "heif") return std::string("heic");
       return ext;
     };
     const std::string expected = ToLowerAscii(GetExtensionForFormat(item.lOriginalFileType));

@@ -14,9 +14,9 @@ constexpr int kTiffFormat = 3;
 
 // Names of the catalogue's codes for messages about formats without a codec.
 std::string FormatName(int code) {
-  static const char* const kNames[] = {"JPEG", "BMP", "TIFF", "GIF", "EMF", "J2K", "PCX",
-                                       "PNG",  "RAS", "TGA",  "WMF", "ICO", "CUR", "ANI"};
-  if (code >= 1 && code <= 14) return std::string(kNames[code - 1]) + " (format " + std::to_string(code) + ")";
+  static const char* const kNames[] = {"JPEG", "BMP", "TIFF", "GIF", "EMF", "J2K",  "PCX",  "PNG",    "RAS",
+                                       "TGA",  "WMF", "ICO",  "CUR", "ANI", "WebP", "AVIF", "HEIC", "JPEG XL"};
+  if (code >= 1 && code <= 18) return std::string(kNames[code - 1]) + " (format " + std::to_string(code) + ")";
   return "format " + std::to_string(code);
 }
 

@@ -34,7 +34,7 @@ class ImageFile {
   // Number of pages; 0 when the file cannot be read.
   int GetPageCount(const std::string& path);
 
-  // Saves `image` in the format of `formatCode` (1..11). The file is written under a temporary
+  // Saves `image` in the format of `formatCode` (a code whose codec has a writer). The file is written under a temporary
   // name and renamed over `path` only when complete. Codes without a writer fail.
   // With MultiPageMode on, a TIFF save starts a multi-page file that stays open for
   // AppendTiffPage; it appears under `path` when AppendTiffPage(..., true) completes it.

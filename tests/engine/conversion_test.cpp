@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -333,10 +335,66 @@ TEST(Conversion, AbandonedAppendLeavesTheOutputUntouched) {
 TEST(Conversion, InvalidOutputType) {
   TempDir dir;
   const std::string in = WriteImage(dir.Sub("in.png"), kPng, 30);
-  clsConversionOptions item = Item(in, kPng, dir.Sub("out.ico"), 12);
-  EXPECT_EQ(PerformConversionItemPrimary(item), kConvErrOutputType);
-  EXPECT_EQ(item.sErr, "Invalid output file type");
-  EXPECT_FALSE(PathEntryExists(dir.Sub("out.ico")));
+  // Input-only formats: icons and cursors, and HEIC.
+  for (const auto& [code, name] : {std::pair{12, "out.ico"}, std::pair{17, "out.heic"}}) {
+    clsConversionOptions item = Item(in, kPng, dir.Sub(name), code);
+    EXPECT_EQ(PerformConversionItemPrimary(item), kConvErrOutputType) << code;
+    EXPECT_EQ(item.sErr, "Invalid output file type");
+    EXPECT_FALSE(PathEntryExists(dir.Sub(name)));
+  }
+}
+
+// The frames of an animation are pages the page range selects, as a TIFF's pages are; with
+// autodetection the file is one picture, as a TIFF is.
+TEST(Conversion, FramesOfAnAnimationArePages) {
+  if (std::system("command -v img2webp >/dev/null 2>&1") != 0) GTEST_SKIP() << "img2webp is missing";
+  constexpr int kWebp = 15;
+  TempDir dir;
+  std::string command = "img2webp -lossless";
+  for (int shade : {40, 120, 200}) {
+    imaging::Image frame = test::PatternImage(12);
+    std::fill(frame.data(), frame.data() + frame.byteSize(), static_cast<uint8_t>(shade));
+    const std::string path = dir.Sub("f" + std::to_string(shade) + ".png");
+    imaging::ImageFile file;
+    ASSERT_TRUE(file.SaveImageAs(path, kPng, frame));
+    command += " '" + path + "'";
+  }
+  const std::string in = dir.Sub("anim.webp");
+  ASSERT_EQ(std::system((command + " -o '" + in + "' >/dev/null 2>&1").c_str()), 0);
+  // The first sample of every page of a file.
+  auto shades = [](const std::string& path) {
+    std::vector<int> values;
+    imaging::ImageFile file;
+    for (int p = 0; p < file.GetPageCount(path); ++p) {
+      imaging::Image page;
+      if (file.LoadImagePage(path, p, page)) values.push_back(page.data()[0]);
+    }
+    return values;
+  };
+  struct Case {
+    const char* name;
+    int inCode, outCode;
+    std::string params, output;
+    std::map<std::string, std::vector<int>> expected;
+  };
+  const Case cases[] = {
+      {"a range gives suffixed files", kWebp, kPng, Options("2-3", false), "a.png", {{"a-2.png", {120}}, {"a-3.png", {200}}}},
+      {"the default range gives the first frame", kWebp, kPng, "", "a.png", {{"a.png", {40}}}},
+      {"every frame appended to a new TIFF", kWebp, kTiff, Options("*", true), "book.tif", {{"book.tif", {40, 120, 200}}}},
+      {"autodetection reads the first frame only", -1, kPng, Options("*", false), "a.png", {{"a.png", {40}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.MakeDir(std::string("Out-") + std::to_string(&c - cases));
+    clsConversionOptions item = Item(in, c.inCode, out + "/" + c.output, c.outCode, c.params);
+    EXPECT_EQ(PerformConversionItemPrimary(item), 0) << item.sErr;
+    std::set<std::string> names;
+    for (const auto& [name, values] : c.expected) {
+      names.insert(name);
+      EXPECT_EQ(shades(out + "/" + name), values) << name;
+    }
+    EXPECT_EQ(FilesUnder(out), names);
+  }
 }
 
 TEST(Conversion, FallsBackToTheAlternateLibrary) {

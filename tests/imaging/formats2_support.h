@@ -66,6 +66,10 @@ void PutLe32(ByteVector& out, uint32_t v);
 void PutBe32(ByteVector& out, uint32_t v);
 void PutText(ByteVector& out, const std::string& text);
 
+// A small valid ICC display profile (RGB primaries of sRGB, gamma 2.2) that colour engines
+// accept, for tests of readers and writers that interpret profiles.
+ByteVector MakeIccProfile();
+
 // Fuzz seed corpora: when BRAXEL_FUZZ_SEEDS names a folder, writes `bytes` as
 // <folder>/<target>/<name> and returns true; false (writing nothing) otherwise.
 bool WriteFuzzSeed(const std::string& target, const std::string& name, const ByteVector& bytes);

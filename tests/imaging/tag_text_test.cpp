@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace braxel::imaging {
 namespace {
 
@@ -60,6 +63,27 @@ TEST(ExifBlock, OrientationIsReadWrittenAndReplaced) {
   camera.resize(20);
   EXPECT_EQ(ReadExifOrientation(camera), 1);
   EXPECT_FALSE(WriteExifOrientation(camera, 1));
+}
+
+TEST(ExifBlock, TheContainersPrefixesAreSkipped) {
+  const std::vector<uint8_t> tiff = BuildExifBlock(ImageTags{"", "D", "", "", "", "", ""}, 6);
+  auto with = [&tiff](std::vector<uint8_t> prefix) {
+    prefix.insert(prefix.end(), tiff.begin(), tiff.end());
+    return prefix;
+  };
+  const std::tuple<const char*, std::vector<uint8_t>, bool> payloads[] = {
+      {"bare", tiff, true},
+      {"Exif prefix", with({'E', 'x', 'i', 'f', 0, 0}), true},
+      {"zero offset", with({0, 0, 0, 0}), true},
+      {"offset past Exif prefix", with({0, 0, 0, 6, 'E', 'x', 'i', 'f', 0, 0}), true},
+      {"offset beyond the payload", with({0, 0, 1, 0}), false},
+      {"junk", std::vector<uint8_t>(20, 7), false},
+  };
+  for (const auto& [name, payload, found] : payloads) {
+    const auto part = ExifTiffPart(payload);
+    EXPECT_EQ(part.size() == tiff.size() && std::equal(part.begin(), part.end(), tiff.begin()), found) << name;
+    EXPECT_EQ(part.empty(), !found) << name;
+  }
 }
 
 TEST(TagComment, RoundTripsAndTakesForeignComments) {

@@ -33,7 +33,7 @@ struct SaveOptions {
 using Bytes = std::span<const uint8_t>;
 
 struct Codec {
-  int formatCode;          // the format code of the catalogue (1 JPEG ... 14 ANI)
+  int formatCode;          // the format code of the catalogue (1 JPEG ... 18 JPEG XL)
   std::string_view name;   // for messages
   // True when the first bytes of a file (at least 64 when the file has them) are this format.
   bool (*probe)(Bytes head);

@@ -2,6 +2,7 @@
 // On-disk forms of the descriptive tags.
 #include "imaging/core/tag_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -254,6 +255,27 @@ ImageTags ParseExifBlock(std::span<const uint8_t> block) {
     }
   });
   return tags;
+}
+
+std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload) {
+  auto isTiff = [](std::span<const uint8_t> p) {
+    return p.size() >= 8 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) ||
+                             (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42));
+  };
+  if (isTiff(payload)) return payload;
+  constexpr uint8_t kExifPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
+  if (payload.size() >= 6 && std::equal(kExifPrefix, kExifPrefix + 6, payload.begin()))
+    return ExifTiffPart(payload.subspan(6));
+  if (payload.size() >= 4) {
+    const uint64_t offset = Be32(payload.data());
+    if (offset <= payload.size() - 4) {
+      const auto rest = payload.subspan(4 + offset);
+      if (isTiff(rest)) return rest;
+      if (rest.size() >= 6 && std::equal(kExifPrefix, kExifPrefix + 6, rest.begin()) && isTiff(rest.subspan(6)))
+        return rest.subspan(6);
+    }
+  }
+  return {};
 }
 
 int ReadExifOrientation(std::span<const uint8_t> block) {

@@ -30,6 +30,11 @@ int ReadExifOrientation(std::span<const uint8_t> block);
 // payload holds none (nothing changes).
 bool WriteExifOrientation(std::span<uint8_t> block, int orientation);
 
+// The TIFF-structured part of an EXIF payload as containers store it: the payload itself when it
+// starts with a TIFF header, after a leading "Exif\0\0", or after the 4-byte big-endian offset
+// that HEIF and JPEG XL boxes put in front of the header; empty when no header is found.
+std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload);
+
 // The GIF comment holding the non-empty tags, one "Key: value" line each; empty when none.
 std::string BuildTagComment(const ImageTags& tags);
 // Reads back a comment made by BuildTagComment; other comments become the description.
