@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,11 @@ class ScriptedSchedulerWindow : public SchedulerWindow {
 
 class SchedulerModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetCurrentPrompter(prompter); }
+  void SetUp() override {
+    SetCurrentPrompter(prompter);
+    model.SetWindow(&window);
+    model.SetUpScheduler(ini);
+  }
   void TearDown() override { SetCurrentPrompter(nullptr); }
   TempDir dir;
   const std::string ini = dir.Sub("QV_SearchHistory.INI");
@@ -48,6 +53,24 @@ class SchedulerModelTest : public ::testing::Test {
   ScopedTimeZone zone{"Europe/Berlin"};
   FakeSchedulerClock clock;
   std::shared_ptr<RecordingPrompter> prompter = std::make_shared<RecordingPrompter>();
+  // The program run under test: the main window's history lists and the scheduler's model.
+  HistoryLists lists;
+  SchedulerModel model{clock, lists};
+  ScriptedSchedulerWindow window;
+
+  // An earlier run of the program: the loaded model begins the schedule `edit` describes, with
+  // restart on load set, and the program exits (history and section written).
+  void BeginAndExit(const std::function<void(ScheduleSettings&)>& edit) {
+    HistoryLists lists;
+    SchedulerModel model(clock, lists);
+    model.Load(ini);
+    EXPECT_FALSE(model.scheduler().TimerEnabled());
+    model.settings.cbScheduledJobFile = job;  // typed, not chosen with the button
+    model.settings.chkPersistRunning = 1;
+    edit(model.settings);
+    ASSERT_EQ(model.cmdStartTimer_Click(), 0);
+    ASSERT_TRUE(model.Unload());
+  }
 };
 
 std::vector<std::string> SectionKeys(const std::string& ini) {
@@ -57,9 +80,6 @@ std::vector<std::string> SectionKeys(const std::string& ini) {
 }
 
 TEST_F(SchedulerModelTest, SectionRoundTripsInItsKeyOrder) {
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
-  model.SetUpScheduler(ini);
   ScheduleSettings& s = model.settings;
   s.mode = ScheduleMode::kTimeBased;
   s.txtHours = "1";
@@ -124,8 +144,6 @@ TEST_F(SchedulerModelTest, SectionRoundTripsInItsKeyOrder) {
 }
 
 TEST_F(SchedulerModelTest, ReadsDefaultsAndEveryStoredDialect) {
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
   model.ReadIniFileScheduler(ini);  // no file yet
   ScheduleSettings expected;
   expected.dtUserTargetTime = expected.dtTargetComplete = LocalDateTime{2000, 1, 1, 0, 0, 0, 6};
@@ -158,9 +176,6 @@ TEST_F(SchedulerModelTest, ReadsDefaultsAndEveryStoredDialect) {
 }
 
 TEST_F(SchedulerModelTest, RefusedSettingsSaveOnlyRestartOff) {
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
-  model.SetUpScheduler(ini);
   model.settings.mode = ScheduleMode::kTimeBased;
   model.settings.txtSeconds = "5";
   model.settings.cbScheduledJobFile = job;
@@ -185,11 +200,6 @@ TEST_F(SchedulerModelTest, RefusedSettingsSaveOnlyRestartOff) {
 }
 
 TEST_F(SchedulerModelTest, BeginRefusedShowsTheMessageAndStaysIdle) {
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
-  ScriptedSchedulerWindow window;
-  model.SetWindow(&window);
-  model.SetUpScheduler(ini);
   model.settings.mode = ScheduleMode::kTimeBased;
   model.settings.txtSeconds = "2";
   model.settings.cbScheduledJobFile = dir.Sub("gone.bxj");
@@ -202,11 +212,6 @@ TEST_F(SchedulerModelTest, BeginRefusedShowsTheMessageAndStaysIdle) {
 }
 
 TEST_F(SchedulerModelTest, BeginAndEnd) {
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
-  ScriptedSchedulerWindow window;
-  model.SetWindow(&window);
-  model.SetUpScheduler(ini);
   clock.SetWallSeconds(LocalSeconds("2025-04-15 10:00:00"));
   model.settings.kind = CalendarKind::kMonthly;
   model.settings.txtDayOfMonth = "31";
@@ -233,11 +238,6 @@ TEST_F(SchedulerModelTest, BeginAndEnd) {
 }
 
 TEST_F(SchedulerModelTest, JobFileButton) {
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
-  ScriptedSchedulerWindow window;
-  model.SetWindow(&window);
-  model.SetUpScheduler(ini);
   const std::string other = dir.WriteFile("other.bxj", "");
 
   window.picked = "";
@@ -261,22 +261,12 @@ TEST_F(SchedulerModelTest, JobFileButton) {
 // A schedule saved as running starts afresh when the model loads again: its first run is
 // computed from the settings and the time of the new load.
 TEST_F(SchedulerModelTest, ScheduleSavedAsRunningRestartsOnLoad) {
-  {
-    HistoryLists lists;
-    SchedulerModel model(clock, lists);
-    model.Load(ini);
-    EXPECT_FALSE(model.scheduler().TimerEnabled());
-    model.settings.mode = ScheduleMode::kTimeBased;
-    model.settings.txtSeconds = "2";
-    model.settings.cbScheduledJobFile = job;  // typed, not chosen with the button
-    model.settings.chkPersistRunning = 1;
-    ASSERT_EQ(model.cmdStartTimer_Click(), 0);
-    ASSERT_TRUE(model.Unload());
-  }
+  BeginAndExit([](ScheduleSettings& s) {
+    s.mode = ScheduleMode::kTimeBased;
+    s.txtSeconds = "2";
+  });
   clock.Advance(3600 * 1000);
 
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
   std::vector<std::string> runs;
   model.scheduler().RunTheJobEvent = [&](std::string& file) { runs.push_back(file); };
   model.Load(ini);
@@ -293,42 +283,22 @@ TEST_F(SchedulerModelTest, ScheduleSavedAsRunningRestartsOnLoad) {
 
 TEST_F(SchedulerModelTest, CalendarScheduleRestartsFromTheTimeOfLoad) {
   clock.SetWallSeconds(LocalSeconds("2025-06-02 08:00:00"));
-  {
-    HistoryLists lists;
-    SchedulerModel model(clock, lists);
-    model.Load(ini);
-    model.settings.cbHours = "9";
-    model.settings.cbScheduledJobFile = job;
-    model.settings.chkPersistRunning = 1;
-    ASSERT_EQ(model.cmdStartTimer_Click(), 0);
-    EXPECT_EQ(FormatGeneralDate(*model.settings.dtTargetComplete), "2025-06-02 09:00:00");
-    ASSERT_TRUE(model.Unload());
-  }
+  BeginAndExit([](ScheduleSettings& s) { s.cbHours = "9"; });
+  EXPECT_EQ(GetProfileString(ini, "frmScheduler", "dtTargetComplete", "?"), "2025-06-02 09:00:00");
   // The program starts again three days later: the old target is not replayed.
   clock.SetWallSeconds(LocalSeconds("2025-06-05 10:00:00"));
-  HistoryLists lists;
-  SchedulerModel model(clock, lists);
   model.Load(ini);
   EXPECT_TRUE(model.scheduler().TimerEnabled());
   EXPECT_EQ(FormatGeneralDate(*model.settings.dtTargetComplete), "2025-06-06 09:00:00");
 }
 
 TEST_F(SchedulerModelTest, RestartInPrivacyModeUsesTheSavedJobFile) {
-  {
-    HistoryLists lists;
-    SchedulerModel model(clock, lists);
-    model.Load(ini);
-    model.settings.mode = ScheduleMode::kTimeBased;
-    model.settings.txtMinutes = "5";
-    model.settings.cbScheduledJobFile = job;
-    model.settings.chkPersistRunning = 1;
-    ASSERT_EQ(model.cmdStartTimer_Click(), 0);
-    ASSERT_TRUE(model.Unload());
-  }
+  BeginAndExit([](ScheduleSettings& s) {
+    s.mode = ScheduleMode::kTimeBased;
+    s.txtMinutes = "5";
+  });
   const std::string stored = ReadWholeFile(ini);
-  HistoryLists lists;
   lists.SetEnablePrivacyMode(true);  // no history is read or written
-  SchedulerModel model(clock, lists);
   model.Load(ini);
   EXPECT_TRUE(model.scheduler().TimerEnabled());
   EXPECT_EQ(model.scheduler().schedule().jobFile, job);
