@@ -243,6 +243,7 @@ void Scheduler::TickCalendar() {
     case CalendarKind::kDaily: {
       const bool everyWeekday = schedule_.daily == DailyVariant::kWeekdays;
       const int64_t step = everyWeekday ? 1 : schedule_.numDays;
+      // Every weekday: a target on a Saturday or Sunday passes without a run.
       const int weekday = nextCalendarRun_.weekday;
       const bool weekend = everyWeekday && (weekday == 0 || weekday == 6);
       if (late == 0 && !weekend && !RunTheJob()) return;
