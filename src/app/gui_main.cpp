@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/dialog_prompter.h"
-#include "app/startup.h"
+#include "cli/startup.h"
 #include "engine/prompter.h"
 #include "platform/text.h"
 #include "ui/main/frm_main.h"
