@@ -19,6 +19,7 @@
 #include "engine/conversion_fixtures.h"
 #include "engine/process_state.h"
 #include "job/job_file.h"
+#include "special/catalogue.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "support/recording_prompter.h"
@@ -105,9 +106,11 @@ class MainWindow : public ::testing::Test {
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     button->click();
   }
+  // Clicks a cell of the input column, as a user selects a row.
   void Select(int row) {
     GridView* grid = Main().jobGrid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 2)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row - 1, todo::kInput)).center());
   }
   void Trigger(const char* name) {
     QAction* action = Main().Action(name);
@@ -425,6 +428,56 @@ TEST_F(MainWindow, OpenJobWithoutRunningIt) {
   EXPECT_FALSE(FileExists(dir.Sub("out/a.bmp")));
   Trigger("mnuBeginConversionJob");
   EXPECT_TRUE(FileExists(dir.Sub("out/a.bmp")));
+}
+
+
+// A special-process row takes the process's stored parameters behind the window's conversion
+// options, and shows itself again when selected.
+TEST_F(MainWindow, SpecialProcessRowKeepsItsStoredParameters) {
+  FrmMain& main = Open();
+  dir.MakeDir("in");
+  Click(Composer().rbActionToDo[1]);
+  QComboBox* processes = Composer().special->cbSpecialProcesses;
+  const int resize = processes->findData(2);
+  ASSERT_GE(resize, 0);
+  processes->setCurrentIndex(resize);
+  emit processes->activated(resize);
+  EXPECT_TRUE(Composer().special->frameSelectFilesForSpecialProcessing->isVisibleTo(frame.get()));
+  EXPECT_FALSE(Composer().special->frameCommandLine->isVisibleTo(frame.get()));
+  SelectData(Composer().special->cbFileTypeOriginalSpecialized, 8);
+  Type(Composer().special->cbOriginalFileSpecialized, dir.Sub("in/*.png"));
+  EXPECT_TRUE(Composer().special->cbSaveToOriginalFolderSpecialized->isVisibleTo(frame.get()));
+  Type(Composer().special->cbTargetFileSpecialized, dir.Sub("small/*.png"));
+  Click(main.Button("cmdAdd"));
+  ASSERT_EQ(ToDo().Rows(), 3) << testing::PrintToString(prompter->shown) << testing::PrintToString(prompter->asked);
+  EXPECT_EQ(ToDo().Cell(1, todo::kAction), "S2");
+  EXPECT_EQ(ToDo().Cell(1, todo::kParams), DefaultParameterString(2) + "^");
+  EXPECT_EQ(ToDo().Cell(1, todo::kInputType), "8");
+  // Back to a conversion, then the row again.
+  Click(Composer().rbActionToDo[0]);
+  Select(1);
+  EXPECT_TRUE(Composer().rbActionToDo[1]->isChecked());
+  EXPECT_EQ(SelectedData(Composer().special->cbSpecialProcesses), 2);
+  EXPECT_EQ(BoxText(Composer().special->cbTargetFileSpecialized), dir.Sub("small/*.png"));
+}
+
+// A job of 40000 lines: its first 29999 items and the reload row are rows of the view's model,
+// and the view goes to its last row without a widget per cell.
+TEST_F(MainWindow, LargeJobsAreModelRows) {
+  std::string lines;
+  for (int i = 1; i <= 40000; ++i)
+    lines += "M\t\t" + std::to_string(i) + "\tC\t/in/" + std::to_string(i) + ".png\t8\tpng\t/out/" + std::to_string(i) +
+             ".jpg\t1\tjpg\t\t\n";
+  const std::string job = dir.WriteFile("large.bxj", lines);
+  FrmMain& main = Open();
+  main.ConversionJobOpen(job);
+  ASSERT_EQ(ToDo().Rows(), 1 + 29999 + 1 + 1);  // header, items, reload row, marker row
+  EXPECT_EQ(main.jobGrid()->model()->rowCount(), ToDo().Rows() - 1);
+  EXPECT_EQ(ToDo().Cell(ToDo().Rows() - 2, todo::kAction), "S1");
+  Main().session().fgToDo.currentRow = ToDo().Rows() - 2;
+  main.SelectCurrentRow();
+  EXPECT_EQ(main.jobGrid()->currentIndex().row(), ToDo().Rows() - 3);
+  EXPECT_TRUE(main.jobGrid()->viewport()->rect().intersects(main.jobGrid()->visualRect(main.jobGrid()->currentIndex())));
 }
 
 }  // namespace

@@ -105,10 +105,9 @@ void GridView::SelectGridRow(int row) {
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   if (selecting_ || !current.isValid()) return;
-  if (current.row() != previous.row() || !previous.isValid()) {
-    model_->grid().currentRow = current.row() + 1;
-    emit rowEntered(current.row() + 1);
-  }
+  // Entering any cell counts, as a click on another column of the current row.
+  model_->grid().currentRow = current.row() + 1;
+  emit rowEntered(current.row() + 1);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

@@ -47,7 +47,7 @@ class GridView : public QTableView {
   GridModel* gridModel() const { return model_; }
 
  signals:
-  // The user entered a cell of Grid row `row`.
+  // The user entered a cell (of another row or column) of Grid row `row`.
   void rowEntered(int row);
   void popupRequested(const QPoint& globalPosition);
   // Keys of the job grid: Ctrl+U, Ctrl+D and Delete.

@@ -73,28 +73,20 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   frameSelectOriginal = MakeHeaderFrame("frameSelectOriginal", TranslatableText("  Select Input File/Folder to Convert"), this);
   auto* input = new QGridLayout;
   input->setContentsMargins(6, 0, 6, 0);
-  input->addWidget(MakeLabel("Label1", TranslatableText("Input File(s)"), frameSelectOriginal), 0, 0);
-  cbOriginalFile = MakeFileBox("cbOriginalFile", frameSelectOriginal);
-  input->addWidget(cbOriginalFile, 0, 1);
-  cmdLaunchOriginal = MakeButton("cmdLaunchOriginal", TranslatableText(""), ButtonKind::kLaunch, frameSelectOriginal);
-  input->addWidget(cmdLaunchOriginal, 0, 2);
-  auto* inputExample = new QLabel("(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")", frameSelectOriginal);
-  inputExample->setObjectName("Label7");
-  inputExample->setEnabled(false);
-  input->addWidget(inputExample, 1, 1, 1, 2);
-  auto* inputButtons = new QHBoxLayout;
-  cmdSelectSourceFile = MakeButton("cmdSelectSourceFile", TranslatableText("   File.."), ButtonKind::kFile, frameSelectOriginal);
-  cmdSelectSourceFolder = MakeButton("cmdSelectSourceFolder", TranslatableText("      Folder.."), ButtonKind::kFolder, frameSelectOriginal);
+  int row = 0;
   cbDoSubfolders = MakeCheckBox("cbDoSubfolders", TranslatableText("Do Subfolders"), frameSelectOriginal);
-  inputButtons->addWidget(cmdSelectSourceFile);
-  inputButtons->addWidget(cmdSelectSourceFolder);
-  inputButtons->addWidget(cbDoSubfolders);
-  inputButtons->addStretch(1);
-  input->addLayout(inputButtons, 2, 1, 1, 2);
-  input->addWidget(MakeLabel("lblFileTypeOriginal", TranslatableText("Input File Format"), frameSelectOriginal), 3, 0);
+  const PathField source = AddPathField(
+      input, 0, frameSelectOriginal,
+      {"Label1", TranslatableText("Input File(s)"), "cbOriginalFile", "cmdLaunchOriginal", "cmdSelectSourceFile",
+       "cmdSelectSourceFolder", "Label7", "(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")"},
+      row, cbDoSubfolders);
+  cbOriginalFile = source.box;
+  cmdLaunchOriginal = source.launch;
+  cmdSelectSourceFile = source.file;
+  cmdSelectSourceFolder = source.folder;
+  input->addWidget(MakeLabel("lblFileTypeOriginal", TranslatableText("Input File Format"), frameSelectOriginal), row, 0);
   cbFileTypeOriginal = MakeList("cbFileTypeOriginal", frameSelectOriginal);
-  input->addWidget(cbFileTypeOriginal, 3, 1, 1, 2);
-  input->setColumnMinimumWidth(0, 90);
+  input->addWidget(cbFileTypeOriginal, row, 1, 1, 2);
   static_cast<QVBoxLayout*>(frameSelectOriginal->layout())->addLayout(input);
   layout->addWidget(frameSelectOriginal);
 
@@ -114,23 +106,15 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   frameTargetFile->setObjectName("frameTargetFile");
   auto* target = new QGridLayout(frameTargetFile);
   target->setContentsMargins(6, 0, 6, 0);
-  target->addWidget(MakeLabel("Label2", TranslatableText("Output File(s)"), frameTargetFile), 0, 0);
-  cbTargetFile = MakeFileBox("cbTargetFile", frameTargetFile);
-  target->addWidget(cbTargetFile, 0, 1);
-  cmdLaunchTarget = MakeButton("cmdLaunchTarget", TranslatableText(""), ButtonKind::kLaunch, frameTargetFile);
-  target->addWidget(cmdLaunchTarget, 0, 2);
-  auto* outputExample = new QLabel("(i.e. \"~/Pictures/Output/*.jpg\"  or \"~/Pictures/Details.png\")", frameTargetFile);
-  outputExample->setObjectName("Label20");
-  outputExample->setEnabled(false);
-  target->addWidget(outputExample, 1, 1, 1, 2);
-  auto* targetButtons = new QHBoxLayout;
-  cmdSelectTargetFile = MakeButton("cmdSelectTargetFile", TranslatableText("   File.."), ButtonKind::kFile, frameTargetFile);
-  cmdSelectTargetFolder = MakeButton("cmdSelectTargetFolder", TranslatableText("      Folder.."), ButtonKind::kFolder, frameTargetFile);
-  targetButtons->addWidget(cmdSelectTargetFile);
-  targetButtons->addWidget(cmdSelectTargetFolder);
-  targetButtons->addStretch(1);
-  target->addLayout(targetButtons, 2, 1, 1, 2);
-  target->setColumnMinimumWidth(0, 90);
+  const PathField output = AddPathField(
+      target, 0, frameTargetFile,
+      {"Label2", TranslatableText("Output File(s)"), "cbTargetFile", "cmdLaunchTarget", "cmdSelectTargetFile",
+       "cmdSelectTargetFolder", "Label20", "(i.e. \"~/Pictures/Output/*.jpg\"  or \"~/Pictures/Details.png\")"},
+      row);
+  cbTargetFile = output.box;
+  cmdLaunchTarget = output.launch;
+  cmdSelectTargetFile = output.file;
+  cmdSelectTargetFolder = output.folder;
   frameSelectTarget->layout()->addWidget(frameTargetFile);
   layout->addWidget(frameSelectTarget);
 

@@ -3,10 +3,12 @@
 #include "ui/main/widgets.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStyle>
 
 #include "engine/translate.h"
+#include "platform/text.h"
 #include "ui/main/pictures.h"
 
 namespace braxel::ui {
@@ -83,6 +85,33 @@ QPushButton* MakeButton(const char* objectName, std::string_view caption, Button
       break;
   }
   return button;
+}
+
+PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFieldNames& names, int& nextRow,
+                       QWidget* extra) {
+  PathField field;
+  grid->addWidget(MakeLabel(names.label, names.caption, parent), row, 0);
+  field.box = MakeFileBox(names.box, parent);
+  grid->addWidget(field.box, row, 1);
+  field.launch = MakeButton(names.launch, "", ButtonKind::kLaunch, parent);
+  grid->addWidget(field.launch, row++, 2);
+  if (names.example != nullptr) {
+    auto* example = new QLabel(QString::fromUtf8(names.exampleText), parent);
+    example->setObjectName(names.example);
+    example->setEnabled(false);
+    grid->addWidget(example, row++, 1, 1, 2);
+  }
+  auto* buttons = new QHBoxLayout;
+  field.file = MakeButton(names.file, TranslatableText("   File.."), ButtonKind::kFile, parent);
+  field.folder = MakeButton(names.folder, TranslatableText("      Folder.."), ButtonKind::kFolder, parent);
+  buttons->addWidget(field.file);
+  buttons->addWidget(field.folder);
+  if (extra != nullptr) buttons->addWidget(extra);
+  buttons->addStretch(1);
+  grid->addLayout(buttons, row++, 1, 1, 2);
+  grid->setColumnMinimumWidth(0, 90);
+  nextRow = row;
+  return field;
 }
 
 void FillCombo(QComboBox* box, const FormatListContents& contents) {

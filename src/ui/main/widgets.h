@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +32,28 @@ QComboBox* MakeList(const char* objectName, QWidget* parent);
 // "   File.." and "      Folder.." buttons and the launch button.
 enum class ButtonKind { kFile, kFolder, kLaunch, kPlain };
 QPushButton* MakeButton(const char* objectName, std::string_view caption, ButtonKind kind, QWidget* parent);
+
+// One path field of a frame on `row` of `grid`: its caption label, the editable box and the launch
+// button; below them an optional example text, then the "File.." and "Folder.." buttons followed by
+// `extra` (a check box, or nothing). Returns the next free row.
+struct PathFieldNames {
+  const char* label;
+  std::string_view caption;  // untranslated
+  const char* box;
+  const char* launch;
+  const char* file;
+  const char* folder;
+  const char* example = nullptr;  // the example label's name; its text is shown as it stands
+  const char* exampleText = nullptr;
+};
+struct PathField {
+  QComboBox* box;
+  QPushButton* launch;
+  QPushButton* file;
+  QPushButton* folder;
+};
+PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFieldNames& names, int& nextRow,
+                       QWidget* extra = nullptr);
 
 // Fills a list from format list entries or a choice list (item data in Qt::UserRole).
 void FillCombo(QComboBox* box, const FormatListContents& contents);

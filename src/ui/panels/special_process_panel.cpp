@@ -42,52 +42,40 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
       MakeHeaderFrame("frameSelectFilesForSpecialProcessing", TranslatableText("  Select File(s)/Folder(s) To Process"), this);
   auto* files = new QGridLayout;
   files->setContentsMargins(6, 0, 6, 0);
-  files->addWidget(MakeLabel("Label8", TranslatableText("Input File(s)"), frameSelectFilesForSpecialProcessing), 0, 0);
-  cbOriginalFileSpecialized = MakeFileBox("cbOriginalFileSpecialized", frameSelectFilesForSpecialProcessing);
-  files->addWidget(cbOriginalFileSpecialized, 0, 1);
-  cmdLaunchOriginalSpecialized =
-      MakeButton("cmdLaunchOriginalSpecialized", TranslatableText(""), ButtonKind::kLaunch, frameSelectFilesForSpecialProcessing);
-  files->addWidget(cmdLaunchOriginalSpecialized, 0, 2);
-  auto* sourceButtons = new QHBoxLayout;
-  cmdSelectSourceFileSpecialized = MakeButton("cmdSelectSourceFileSpecialized", TranslatableText("   File.."), ButtonKind::kFile,
-                                              frameSelectFilesForSpecialProcessing);
-  cmdSelectSourceFolderSpecialized = MakeButton("cmdSelectSourceFolderSpecialized", TranslatableText("      Folder.."),
-                                                ButtonKind::kFolder, frameSelectFilesForSpecialProcessing);
+  int row = 0;
   cbDoSubfoldersSpecialized =
       MakeCheckBox("cbDoSubfoldersSpecialized", TranslatableText("Do Subfolders"), frameSelectFilesForSpecialProcessing);
-  sourceButtons->addWidget(cmdSelectSourceFileSpecialized);
-  sourceButtons->addWidget(cmdSelectSourceFolderSpecialized);
-  sourceButtons->addWidget(cbDoSubfoldersSpecialized);
-  sourceButtons->addStretch(1);
-  files->addLayout(sourceButtons, 1, 1, 1, 2);
-  files->addWidget(MakeLabel("lblFileTypeOriginalSpecialized", TranslatableText("Input File Format"), frameSelectFilesForSpecialProcessing), 2, 0);
+  const PathField source = AddPathField(files, 0, frameSelectFilesForSpecialProcessing,
+                                        {"Label8", TranslatableText("Input File(s)"), "cbOriginalFileSpecialized",
+                                         "cmdLaunchOriginalSpecialized", "cmdSelectSourceFileSpecialized",
+                                         "cmdSelectSourceFolderSpecialized"},
+                                        row, cbDoSubfoldersSpecialized);
+  cbOriginalFileSpecialized = source.box;
+  cmdLaunchOriginalSpecialized = source.launch;
+  cmdSelectSourceFileSpecialized = source.file;
+  cmdSelectSourceFolderSpecialized = source.folder;
+  files->addWidget(MakeLabel("lblFileTypeOriginalSpecialized", TranslatableText("Input File Format"),
+                             frameSelectFilesForSpecialProcessing),
+                   row, 0);
   cbFileTypeOriginalSpecialized = MakeList("cbFileTypeOriginalSpecialized", frameSelectFilesForSpecialProcessing);
-  files->addWidget(cbFileTypeOriginalSpecialized, 2, 1, 1, 2);
+  files->addWidget(cbFileTypeOriginalSpecialized, row, 1, 1, 2);
   static_cast<QVBoxLayout*>(frameSelectFilesForSpecialProcessing->layout())->addLayout(files);
 
   frameTargetFileSpecialized = new QFrame(frameSelectFilesForSpecialProcessing);
   frameTargetFileSpecialized->setObjectName("frameTargetFileSpecialized");
   auto* target = new QGridLayout(frameTargetFileSpecialized);
   target->setContentsMargins(6, 0, 6, 0);
-  target->addWidget(MakeLabel("Label11", TranslatableText("Output File(s)"), frameTargetFileSpecialized), 0, 0);
-  cbTargetFileSpecialized = MakeFileBox("cbTargetFileSpecialized", frameTargetFileSpecialized);
-  target->addWidget(cbTargetFileSpecialized, 0, 1);
-  cmdLaunchTargetSpecialized = MakeButton("cmdLaunchTargetSpecialized", TranslatableText(""), ButtonKind::kLaunch, frameTargetFileSpecialized);
-  target->addWidget(cmdLaunchTargetSpecialized, 0, 2);
-  auto* targetButtons = new QHBoxLayout;
-  cmdSelectTargetFileSpecialized =
-      MakeButton("cmdSelectTargetFileSpecialized", TranslatableText("   File.."), ButtonKind::kFile, frameTargetFileSpecialized);
-  cmdSelectTargetFolderSpecialized =
-      MakeButton("cmdSelectTargetFolderSpecialized", TranslatableText("      Folder.."), ButtonKind::kFolder, frameTargetFileSpecialized);
-  cbSaveToOriginalFolderSpecialized =
-      MakeCheckBox("cbSaveToOriginalFolderSpecialized", TranslatableText("Save to Input folder"), frameTargetFileSpecialized);
-  targetButtons->addWidget(cmdSelectTargetFileSpecialized);
-  targetButtons->addWidget(cmdSelectTargetFolderSpecialized);
-  targetButtons->addWidget(cbSaveToOriginalFolderSpecialized);
-  targetButtons->addStretch(1);
-  target->addLayout(targetButtons, 1, 1, 1, 2);
-  target->setColumnMinimumWidth(0, 90);
-  files->setColumnMinimumWidth(0, 90);
+  cbSaveToOriginalFolderSpecialized = MakeCheckBox("cbSaveToOriginalFolderSpecialized",
+                                                   TranslatableText("Save to Input folder"), frameTargetFileSpecialized);
+  const PathField output = AddPathField(target, 0, frameTargetFileSpecialized,
+                                        {"Label11", TranslatableText("Output File(s)"), "cbTargetFileSpecialized",
+                                         "cmdLaunchTargetSpecialized", "cmdSelectTargetFileSpecialized",
+                                         "cmdSelectTargetFolderSpecialized"},
+                                        row, cbSaveToOriginalFolderSpecialized);
+  cbTargetFileSpecialized = output.box;
+  cmdLaunchTargetSpecialized = output.launch;
+  cmdSelectTargetFileSpecialized = output.file;
+  cmdSelectTargetFolderSpecialized = output.folder;
   frameSelectFilesForSpecialProcessing->layout()->addWidget(frameTargetFileSpecialized);
   layout->addWidget(frameSelectFilesForSpecialProcessing);
 
