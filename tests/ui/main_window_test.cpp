@@ -480,5 +480,20 @@ TEST_F(MainWindow, LargeJobsAreModelRows) {
   EXPECT_TRUE(main.jobGrid()->viewport()->rect().intersects(main.jobGrid()->visualRect(main.jobGrid()->currentIndex())));
 }
 
+
+// The Change Options window mode (/0): the process or the conversion shown with the input.
+TEST_F(MainWindow, ChangeOptionsModeShowsTheItemsAction) {
+  FrmMain& main = Open();
+  main.ChangeShellOptions(2, "/in/a.png");
+  EXPECT_TRUE(Composer().rbActionToDo[1]->isChecked());
+  EXPECT_EQ(SelectedData(Composer().special->cbSpecialProcesses), 2);
+  EXPECT_EQ(BoxText(Composer().special->cbOriginalFileSpecialized), "/in/a.png");
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_TRUE(prompter->shown[0].starts_with("Change Options|Please change any options"));
+  main.ChangeShellOptions(0, "/in/b.png");
+  EXPECT_TRUE(Composer().rbActionToDo[0]->isChecked());
+  EXPECT_EQ(BoxText(Composer().cbOriginalFile), "/in/b.png");
+}
+
 }  // namespace
 }  // namespace braxel::ui

@@ -6,11 +6,30 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "ui/main/pictures.h"
 
 namespace braxel::ui {
+namespace {
+
+// The Pass cell shows only its picture, centred.
+class PassCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->decorationAlignment = Qt::AlignCenter;
+    option->decorationPosition = QStyleOptionViewItem::Top;
+    option->displayAlignment = Qt::AlignCenter;
+    option->text.clear();
+  }
+};
+
+}  // namespace
 
 GridModel::GridModel(Grid& grid, std::vector<int> centred, int passColumn, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), centred_(std::move(centred)), passColumn_(passColumn) {
@@ -83,6 +102,7 @@ GridView::GridView(GridModel* model, const char* objectName, QWidget* parent) : 
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   horizontalHeader()->setHighlightSections(false);
   setIconSize(QSize(18, 18));
+  if (model->passColumn() >= 0) setItemDelegateForColumn(model->passColumn(), new PassCellDelegate(this));
 }
 
 void GridView::SelectGridRow(int row) {

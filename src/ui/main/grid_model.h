@@ -28,6 +28,7 @@ class GridModel : public QAbstractTableModel {
   void Sync();
 
   Grid& grid() { return grid_; }
+  int passColumn() const { return passColumn_; }
 
  private:
   Grid& grid_;
