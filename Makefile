@@ -32,11 +32,11 @@ sanitize: deps
 # ThreadSanitizer build of the program and of the suites that run files on several workers
 # (engine, special processes, command line, end to end); any report fails the run.
 TSAN_TESTS ?= engine_core_tests engine_lists_tests engine_conversion_tests special_tests cli_tests \
-	app_tests parallel_e2e_tests
+	app_tests format_matrix_tests parallel_e2e_tests
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAXEL_TSAN=ON -DBRAXEL_GUI=OFF \
 		$(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target braxel braxel-test-ops $(TSAN_TESTS)
+	@cmake --build build-tsan -j $(JOBS) --target braxel $(TSAN_TESTS)
 	@cd build-tsan && for t in $(TSAN_TESTS); do \
 		echo "tsan: $$t"; \
 		BRAXEL_EXE=$$PWD/bin/braxel TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $$TSAN_OPTIONS" \

@@ -30,9 +30,10 @@ constexpr std::chrono::milliseconds kEventInterval{10};
 
 // The places one file touches, as keys compared between files in flight. "=" + path: the
 // input, the output and the place the input is moved to (letter case ignored, as two names
-// differing in case may be one file). A split TIFF writes folder/base-<page>.ext: "S" + its
-// folder, base and extension stands for all those names, and every other file offers "C" + the
-// same text for each of its paths that ends in "-<digits>", so that the two meet.
+// differing in case may be one file). A multi-page input split into page files writes
+// folder/base-<page>.ext: "S" + its folder, base and extension stands for all those names, and
+// every file offers "C" + the same text for each of its paths that ends in "-<digits>", so that
+// the two meet.
 struct PlaceKeys {
   std::vector<std::string> keys;
 };
@@ -60,10 +61,10 @@ PlaceKeys PlacesOf(const clsConversionOptions& record, const ConversionRunOption
   AddPath(place, record.sTargetFile);
   if (options.bMoveOriginalFileAfterProcessing && !options.sMoveFileToFolder.empty())
     AddPath(place, options.sMoveFileToFolder + record.sSubFolder + FileNameOf(record.sOriginalFile));
-  const bool tiffIn = HasSelectablePages(record.lOriginalFileType);  // split into page files
+  const bool pagedInput = HasSelectablePages(record.lOriginalFileType);
   const bool tiffAppend = record.lTargetFileType == kTiffFormatCode &&
                           ParseConversionOptions(record.sExtraParams).bTiffAppend;
-  if (tiffIn && !tiffAppend) {
+  if (pagedInput && !tiffAppend) {  // the pages may be split into files of their own
     const std::string& target = record.sTargetFile;
     place.keys.push_back("S" + PageFamily(GetFolderPart(target), BaseNameOf(target),
                                           GetExtension(FileNameOf(target))));

@@ -9,9 +9,9 @@
 // skipped files, and commits results in order. Workers only convert. At most two files per
 // worker are in flight, and only a worker holds decoded images, so a list of 100000 files never
 // holds more than one image set per worker. Files whose inputs or outputs could meet (two inputs
-// with one output name, an output that is another file's input, the page files of a split TIFF,
-// the place an input is moved to) never run at the same time: the later one waits until the
-// earlier one is committed.
+// with one output name, an output that is another file's input, the page files of a split
+// multi-page input, the place an input is moved to) never run at the same time: the later one
+// waits until the earlier one is committed.
 #pragma once
 
 #include <cstdint>

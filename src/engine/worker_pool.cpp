@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "imaging/ops/operations.h"
+
 namespace braxel {
 
 WorkerPool::WorkerPool(int threads) {
@@ -35,6 +37,8 @@ void WorkerPool::Submit(std::function<void()> task, bool first) {
 }
 
 void WorkerPool::Work() {
+  // Each worker converts files of its own: an image operation runs on the worker alone.
+  imaging::ops::SetOperationThreadsOfThisThread(1);
   for (;;) {
     std::function<void()> task;
     {

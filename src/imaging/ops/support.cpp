@@ -15,8 +15,15 @@ constexpr uint64_t kMinSamplesPerThread = 1u << 16;
 
 }  // namespace
 
+namespace {
+thread_local unsigned tOperationThreads = 0;
+}  // namespace
+
+void SetOperationThreadsOfThisThread(unsigned threads) { tOperationThreads = threads; }
+
 unsigned ThreadCount(const OpContext& ctx) {
   if (ctx.threads > 0) return ctx.threads;
+  if (tOperationThreads > 0) return tOperationThreads;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
 }
