@@ -39,7 +39,8 @@ tsan: deps
 	@cmake --build build-tsan -j $(JOBS) --target braxel $(TSAN_TESTS)
 	@cd build-tsan && for t in $(TSAN_TESTS); do \
 		echo "tsan: $$t"; \
-		BRAXEL_EXE=$$PWD/bin/braxel TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $$TSAN_OPTIONS" \
+		BRAXEL_EXE=$$PWD/bin/braxel \
+			TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan-suppressions.txt $$TSAN_OPTIONS" \
 			bin/$$t --gtest_brief=1 || exit 1; \
 	done
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "imaging/ops/operations.h"
+#include "imaging/core/codec_threads.h"
 
 namespace braxel {
 
@@ -37,8 +37,8 @@ void WorkerPool::Submit(std::function<void()> task, bool first) {
 }
 
 void WorkerPool::Work() {
-  // Each worker converts files of its own: an image operation runs on the worker alone.
-  imaging::ops::SetOperationThreadsOfThisThread(1);
+  // Each worker converts files of its own: codecs and image operations run on the worker alone.
+  imaging::SetWorkThreadsOfThisThread(1);
   for (;;) {
     std::function<void()> task;
     {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A fixed set of worker threads that run submitted tasks in submission order, one task per
-// worker at a time. The run engine keeps one pool per session for the files of its items. An
-// image operation called on a worker runs on that worker alone, since the workers already keep
-// the processors busy.
+// worker at a time. The run engine keeps one pool per session for the files of its items.
+// Codecs and image operations called on a worker run on that worker alone, since the workers
+// already keep the processors busy.
 #pragma once
 
 #include <condition_variable>

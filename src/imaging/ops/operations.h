@@ -41,12 +41,8 @@ namespace braxel::imaging::ops {
 
 struct OpContext {
   Limits limits = Limits::FromEnvironment();
-  unsigned threads = 0;  // 0: one per core, or the calling thread's own number (below)
+  unsigned threads = 0;  // 0: one per core, or the calling thread's SetWorkThreadsOfThisThread
 };
-
-// The threads an operation with threads 0 uses when called on this thread (0: one per core).
-// The workers of a run that converts files side by side set 1: the files already use the cores.
-void SetOperationThreadsOfThisThread(unsigned threads);
 
 // ---- Geometry ----
 
