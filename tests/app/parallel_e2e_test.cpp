@@ -18,6 +18,7 @@ namespace braxel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::LoggedInputs;
 using test::ReadWholeFile;
 using test::RunProgram;
 using test::WriteImage;
@@ -123,16 +124,6 @@ std::string WriteJob(const test::TempDir& dir, const std::string& name, const st
   std::string text;
   for (const std::string& row : rows) text += row + "\n";
   return dir.WriteFile(name, text + "\t\t*\t\t\t\t\t\t\t\t\n");
-}
-
-// The input of every twelve-field line of a log file.
-std::vector<std::string> LoggedInputs(const std::string& log) {
-  std::vector<std::string> inputs;
-  for (const std::string& line : SplitTextLines(ReadWholeFile(log))) {
-    const std::vector<std::string> fields = Split(line, '\t');
-    if (fields.size() == 12) inputs.push_back(fields[4]);
-  }
-  return inputs;
 }
 
 TEST_F(Workers, FourShardsWithGnuParallelGiveTheSingleRun) {
