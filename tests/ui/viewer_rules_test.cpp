@@ -77,8 +77,6 @@ TEST(ViewerRules, SaveFormats) {
     ASSERT_NE(codec, nullptr) << SaveFormatEntries()[i].label;
     EXPECT_NE(codec->save, nullptr) << SaveFormatEntries()[i].label;
   }
-  EXPECT_EQ(TwipsToPixels(1440, 96), 96);
-  EXPECT_EQ(PixelsToTwips(96, 96), 1440);
 }
 
 }  // namespace

@@ -24,18 +24,6 @@ namespace {
 
 constexpr char kSalesAddress[] = "sales@tarnwell.com";
 
-// Sets bIgnoreGuiEvents for a scope and restores the previous value, also on early returns.
-class IgnoreGuiEvents {
- public:
-  IgnoreGuiEvents() : previous_(Process().bIgnoreGuiEvents.exchange(true)) {}
-  ~IgnoreGuiEvents() { Process().bIgnoreGuiEvents = previous_; }
-  IgnoreGuiEvents(const IgnoreGuiEvents&) = delete;
-  IgnoreGuiEvents& operator=(const IgnoreGuiEvents&) = delete;
-
- private:
-  bool previous_;
-};
-
 bool Wildcard(const std::string& text) { return text.find('*') != std::string::npos; }
 
 // A parameter string holds the eleven conversion-option fields first.

@@ -22,6 +22,7 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "settings/frame_settings.h"
+#include "ui/main/composer_rules.h"
 #include "ui/viewer/image_view.h"
 #include "ui/viewer/viewer_rules.h"
 #include "ui/viewer/viewer_support.h"

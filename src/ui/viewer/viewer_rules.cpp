@@ -82,10 +82,4 @@ int32_t SaveFormatForFilterIndex(int index) {
   return kSaveFormats[index - 1].format;
 }
 
-int TwipsToPixels(int32_t twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
-
-int32_t PixelsToTwips(int pixels, double dpi) {
-  return dpi > 0 ? static_cast<int32_t>(std::lround(pixels * 1440.0 / dpi)) : pixels * 15;
-}
-
 }  // namespace braxel::ui

@@ -61,8 +61,4 @@ std::string SaveImageFilter();
 // The format code of a filter entry (1-based); 0 outside the list.
 int32_t SaveFormatForFilterIndex(int index);
 
-// Window placements are kept in twips (1440 per inch at the screen's logical DPI).
-int TwipsToPixels(int32_t twips, double dpi);
-int32_t PixelsToTwips(int pixels, double dpi);
-
 }  // namespace braxel::ui

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Qt's file and colour dialogs for the viewers and the panel, and their small helpers.
+// Qt's file and colour dialogs for the viewers and the panel.
 #include "ui/viewer/viewer_support.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QGuiApplication>
 
-#include "engine/process_state.h"
 #include "engine/translate.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -21,29 +19,13 @@ std::shared_ptr<ViewerDialogs>& Installed() {
 
 }  // namespace
 
-QStringList NameFiltersOf(const std::string& filter) {
-  QStringList filters;
-  const std::vector<std::string> parts = Split(filter, '|');
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].empty()) continue;
-    QString patterns = Q(parts[i + 1]);
-    patterns.replace(';', ' ');
-    // The description may already show its patterns ("PNG Files (*.png)").
-    QString name = Q(parts[i]);
-    const int open = name.lastIndexOf(" (");
-    if (open > 0 && name.endsWith(')')) name.truncate(open);
-    filters << name + " (" + patterns + ")";
-  }
-  return filters;
-}
-
 std::string QtViewerDialogs::OpenPicture(QWidget* owner, const std::string& filter, const std::string& start) {
-  return S(QFileDialog::getOpenFileName(owner, QString(), Q(start), NameFiltersOf(filter).join(";;")));
+  return S(QFileDialog::getOpenFileName(owner, QString(), Q(start), QtNameFilters(filter).join(";;")));
 }
 
 ViewerDialogs::SaveChoice QtViewerDialogs::SavePicture(QWidget* owner, const std::string& filter,
                                                       const std::string& start) {
-  const QStringList filters = NameFiltersOf(filter);
+  const QStringList filters = QtNameFilters(filter);
   QString selected;
   const QString path = QFileDialog::getSaveFileName(owner, QString(), Q(start), filters.join(";;"), &selected);
   SaveChoice choice;
@@ -73,14 +55,5 @@ QColor ColourOfNumber(int32_t number) {
 }
 
 int32_t NumberOfColour(const QColor& colour) { return colour.red() + 256 * colour.green() + 65536 * colour.blue(); }
-
-IgnoreGuiEvents::IgnoreGuiEvents() : previous_(Process().bIgnoreGuiEvents.exchange(true)) {}
-IgnoreGuiEvents::~IgnoreGuiEvents() { Process().bIgnoreGuiEvents = previous_; }
-bool IgnoringGuiEvents() { return Process().bIgnoreGuiEvents; }
-
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-
-QString Tr(std::string_view english) { return Q(Translate(english)); }
 
 }  // namespace braxel::ui

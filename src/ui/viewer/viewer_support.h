@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the viewers and the parameter panel share: the standard dialogs they open, behind an
-// interface so tests answer them (picking a picture to show, naming a file and format to save
-// in, choosing a colour), the suppression of change handlers, the busy pointer and text helpers.
+// The standard dialogs the viewers and the parameter panel open, behind an interface so tests
+// answer them: picking a picture to show, naming a file and format to save in, choosing a
+// colour; and colour numbers as QColor.
 #pragma once
 
 #include <QColor>
@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "ui/main/qt_dialogs.h"
+#include "ui/main/widgets.h"
 
 class QWidget;
 
@@ -44,39 +47,8 @@ ViewerDialogs& CurrentViewerDialogs();
 // Installs dialogs (nullptr restores Qt's); returns the previous ones.
 std::shared_ptr<ViewerDialogs> SetViewerDialogs(std::shared_ptr<ViewerDialogs> dialogs);
 
-// "JPEG (*.jpg)|*.jpg;*.jpe|..." as Qt name filters ("JPEG (*.jpg *.jpe)").
-QStringList NameFiltersOf(const std::string& filter);
-
 // Colour numbers (red + 256 x green + 65536 x blue) and QColor.
 QColor ColourOfNumber(int32_t number);
 int32_t NumberOfColour(const QColor& colour);
-
-// Sets bIgnoreGuiEvents for its lifetime and restores the value it found.
-class IgnoreGuiEvents {
- public:
-  IgnoreGuiEvents();
-  ~IgnoreGuiEvents();
-  IgnoreGuiEvents(const IgnoreGuiEvents&) = delete;
-  IgnoreGuiEvents& operator=(const IgnoreGuiEvents&) = delete;
-
- private:
-  bool previous_;
-};
-// True while the change handlers do nothing.
-bool IgnoringGuiEvents();
-
-// The hourglass pointer for its lifetime.
-class WaitCursor {
- public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The translation of an English text, as a QString.
-QString Tr(std::string_view english);
-inline QString Q(const std::string& text) { return QString::fromStdString(text); }
-inline std::string S(const QString& text) { return text.toStdString(); }
 
 }  // namespace braxel::ui
