@@ -28,8 +28,9 @@ inline QApplication& App() {
   static char name[] = "ui_tests";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: Qt's own statics go first at exit.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // The viewer and the panel with their preview, as the main window wires them.
