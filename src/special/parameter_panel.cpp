@@ -138,7 +138,6 @@ void ParameterPanel::SetChecked(bool checked) { contents_.checked = checked; }
 void ParameterPanel::SetColour(int32_t colour) { contents_.colour = colour; }
 
 void ParameterPanel::FillValues(SpecialPanelValues& values) const {
-  values.process = contents_.process;
   values.box1 = contents_.boxes[static_cast<size_t>(PanelBox::k1)];
   values.box1b = contents_.boxes[static_cast<size_t>(PanelBox::k1b)];
   values.box1c = contents_.boxes[static_cast<size_t>(PanelBox::k1c)];

@@ -81,8 +81,8 @@ class ParameterPanel {
   void SetChecked(bool checked);
   void SetColour(int32_t colour);
 
-  // Copies the controls into the plain record GetSpecialItemFromPanel reads (process, boxes,
-  // list, check box and colour; the file and launch fields are the window's).
+  // Copies the controls into the plain record GetSpecialItemFromPanel reads (boxes, list, check
+  // box and colour; the chosen process, the file and the launch fields are the window's).
   void FillValues(SpecialPanelValues& values) const;
 
   // A spinner's arrow: the box's number rounded to a whole number (a half to the even

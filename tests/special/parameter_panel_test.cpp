@@ -13,6 +13,7 @@ const std::string kPrefix(kDefaultConversionOptionsPrefix);
 // The item the panel builds, as GetSpecialItemFromPanel makes it.
 std::string BuiltString(const ParameterPanel& panel, SpecialProcessDetails& details) {
   SpecialPanelValues values;
+  values.process = panel.contents().process;
   values.conversionOptions = kPrefix;
   panel.FillValues(values);
   clsConversionOptions item;
@@ -54,6 +55,7 @@ TEST(ParameterPanel, EveryStoredStringComesBackUnchangedThroughTheControls) {
     panel.ShowProcess(id, details, options);
     EXPECT_EQ(options, "2^1^TRUE^90^'a'^b^^^^^^");
     SpecialPanelValues values;
+    values.process = id;
     values.conversionOptions = options;
     panel.FillValues(values);
     clsConversionOptions item;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer and the parameter panel assembled the way the main window assembles them, over
 // plain members instead of the window's boxes, for the QTest suites on the offscreen platform;
-// the scripted dialogs and message boxes those suites answer; and image fixtures.
+// the scripted dialogs those suites answer; and image fixtures.
 #pragma once
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "engine/prompter.h"
 #include "imaging/core/image.h"
 #include "special/parameter_string.h"
+#include "support/recording_prompter.h"
 #include "ui/panels/special_parameters.h"
 #include "ui/panels/special_process_preview.h"
 #include "ui/viewer/embedded_viewer.h"
@@ -61,7 +62,7 @@ class ViewerHarness : public QWidget, public ui::ViewerHost, public ui::PreviewH
   // ViewerHost.
   std::string ViewBoxText(int view) override { return view == 0 ? input : output; }
   void ShowStatus(const std::string& text) override { status = text; }
-  bool AutoLoadImages() override { return autoLoad; }
+  bool AutoLoadImages() const override { return autoLoad; }
   bool UpdatePreview() override { return preview->Update(EditSource::kOther); }
   void OpenImageViewerWindow(int view) override { magnifiers.push_back(view); }
   // PreviewHost.
@@ -126,17 +127,7 @@ class ScopedDialogs {
   std::shared_ptr<ui::ViewerDialogs> previous_;
 };
 
-// Message boxes recorded instead of shown.
-class RecordingPrompter : public Prompter {
- public:
-  void Information(const std::string& title, const std::string& text) override { messages.push_back(title + ": " + text); }
-  void Warning(const std::string& title, const std::string& text) override { messages.push_back(title + ": " + text); }
-  PromptAnswer YesNo(const std::string&, const std::string&) override { return PromptAnswer::kNo; }
-  PromptAnswer YesNoCancel(const std::string&, const std::string&) override { return PromptAnswer::kCancel; }
-  PromptAnswer OkCancel(const std::string&, const std::string&) override { return PromptAnswer::kCancel; }
-  std::vector<std::string> messages;
-};
-
+// The recording prompter installed for one test.
 class ScopedPrompter {
  public:
   ScopedPrompter() : prompter(std::make_shared<RecordingPrompter>()), previous_(SetCurrentPrompter(prompter)) {}

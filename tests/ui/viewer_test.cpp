@@ -261,18 +261,18 @@ TEST_F(ImageViewerWindowTest, SavesTheShownImageInEveryWritableFormat) {
     const bool writable = codec != nullptr && codec->save != nullptr;
     // The name without an extension gets the entry's.
     scoped.dialogs->saveAnswer = {dir.Sub("saved" + std::to_string(i)), static_cast<int>(i) + 1};
-    prompts.prompter->messages.clear();
+    prompts.prompter->shown.clear();
     window.CommandSave->click();
     const std::string_view pattern = entry.patterns.substr(0, entry.patterns.find(';'));
     const std::string written = dir.Sub("saved" + std::to_string(i) + std::string(pattern.substr(1)));
     if (!writable) {
       // A format without a writer fails with a message saying why.
-      ASSERT_EQ(prompts.prompter->messages.size(), 1u);
-      EXPECT_NE(prompts.prompter->messages[0].find("is not supported"), std::string::npos);
+      ASSERT_EQ(prompts.prompter->shown.size(), 1u);
+      EXPECT_NE(prompts.prompter->shown[0].find("is not supported"), std::string::npos);
       EXPECT_FALSE(FileExists(written));
       continue;
     }
-    EXPECT_TRUE(prompts.prompter->messages.empty()) << prompts.prompter->messages.front();
+    EXPECT_TRUE(prompts.prompter->shown.empty()) << prompts.prompter->shown.front();
     imaging::ImageFile reader;
     imaging::Image back;
     ASSERT_TRUE(reader.LoadImageFile(written, back)) << written << ": " << reader.lastError();
@@ -292,15 +292,15 @@ TEST_F(ImageViewerWindowTest, CancelSavesNothingAndAFailedSaveSaysWhy) {
   scoped.dialogs->saveAnswer = {};
   window.CommandSave->click();
   EXPECT_EQ(scoped.dialogs->saveDialogs, 1);
-  EXPECT_TRUE(prompts.prompter->messages.empty());
+  EXPECT_TRUE(prompts.prompter->shown.empty());
   // A folder that is a file: the save fails whoever runs it.
   const std::string notAFolder = dir.WriteFile("plain");
   scoped.dialogs->saveAnswer = {notAFolder + "/out.png", 9};
   window.CommandSave->click();
-  ASSERT_EQ(prompts.prompter->messages.size(), 1u);
-  EXPECT_TRUE(prompts.prompter->messages[0].starts_with("Error: Unable to save image to file:\n" + notAFolder + "/out.png"))
-      << prompts.prompter->messages[0];
-  EXPECT_NE(prompts.prompter->messages[0].find("ot a directory"), std::string::npos) << prompts.prompter->messages[0];
+  ASSERT_EQ(prompts.prompter->shown.size(), 1u);
+  EXPECT_TRUE(prompts.prompter->shown[0].starts_with("Error|Unable to save image to file:\n" + notAFolder + "/out.png"))
+      << prompts.prompter->shown[0];
+  EXPECT_NE(prompts.prompter->shown[0].find("ot a directory"), std::string::npos) << prompts.prompter->shown[0];
   // Without a shown image there is nothing to save and no dialog opens.
   window.cbFile->setEditText(QString::fromStdString(dir.Sub("missing.png")));
   window.CommandSave->click();

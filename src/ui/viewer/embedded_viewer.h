@@ -31,7 +31,7 @@ class ViewerHost {
   virtual std::string ViewBoxText(int view) = 0;
   // Panel 8 of the frame window's status bar.
   virtual void ShowStatus(const std::string& text) = 0;
-  virtual bool AutoLoadImages() = 0;
+  virtual bool AutoLoadImages() const = 0;
   // The preview update with source 0 (the preview tab and its reload button); true when it
   // finished.
   virtual bool UpdatePreview() = 0;
