@@ -20,6 +20,8 @@
 #include <thread>
 
 #include "engine/process_state.h"
+#include "i18n/language_file.h"
+#include "i18n/translator.h"
 #include "imaging/image_file.h"
 #include "special/preview.h"
 #include "support/temp_dir.h"
@@ -202,6 +204,29 @@ TEST_F(PanelTest, EveryProcessShowsItsTabsCaptionsAndDefaults) {
   // Resize's interpolation methods are shown as they stand, the other choices translated.
   window.ChooseProcess(2);
   EXPECT_EQ(p.cbSpecialProcessListBox->itemText(2), "bicubic");
+}
+
+// With the shipped German file the panel shows German tabs, captions and choices, except
+// Resize's interpolation methods.
+TEST_F(PanelTest, ShowsTheShippedTranslations) {
+  TranslatorState german;
+  german.sCurrentLanguage = "German";
+  german.sLanguageFilePath = std::string(BRAXEL_LANGUAGES_DIR) + "/German-Braxel.txt";
+  german.iLanguageFileFormat = DetectLanguageFileFormat(german.sLanguageFilePath);
+  ASSERT_TRUE(LoadLanguageFile(german));
+  SetTranslatorState(german);
+  ViewerHarness window;
+  window.ChooseProcess(2);
+  ui::SpecialParameters& p = *window.parameters;
+  EXPECT_EQ(p.tsSpecialProcessParameters->tabText(0), "Breite und Höhe");
+  EXPECT_EQ(p.lblSpecialProcessTextEntryDescription1->text(), "(Pixel) Breite des Bildes");
+  EXPECT_EQ(p.cbSpecialProcessBoolean->text(), "Seitenverhältnis beibehalten");
+  EXPECT_EQ(p.cbSpecialProcessListBox->itemText(1), "bilinear");
+  EXPECT_EQ(p.cmdSpecialProcessShowDialog->text(), "Farbe wählen");
+  EXPECT_EQ(window.viewer->tsImageViewer->tabText(2), "Vorschau");
+  window.ChooseProcess(5);
+  EXPECT_EQ(p.cbSpecialProcessListBox->itemText(1), "Vertikal");
+  SetTranslatorState(TranslatorState());
 }
 
 // A small colour picture for previews.
