@@ -637,5 +637,29 @@ TEST_F(MainWindow, MagnifierPicksAFileThroughTheImageViewerWindow) {
   EXPECT_EQ(main.viewer()->RememberedPath(0), second);
 }
 
+// "I NEED SOMETHING NOT LISTED!!!!!!!": the list goes back to its first entry and the request is
+// only asked about; Cancel leaves everything as it was.
+TEST_F(MainWindow, RequestEntryAsksAndChangesNothing) {
+  FrmMain& main = Open();
+  Click(Composer().rbActionToDo[1]);
+  ChooseProcess(Composer(), 15);
+  main.session().bCurrentActionItemDirty = false;
+  const std::string details = Composer().sSP_Details.Get(15);
+  ChooseProcess(Composer(), SP_NOT_LISTED);
+  QComboBox* processes = Composer().special->cbSpecialProcesses;
+  EXPECT_EQ(processes->currentIndex(), 0);
+  EXPECT_EQ(processes->currentText(), "[100] (*.*) Launch (Run) a program");
+  ASSERT_EQ(prompter->asked.size(), 1u);
+  EXPECT_EQ(prompter->asked[0], "Special Request|You can request that Tarnwell add a special processing feature.  Continue?");
+  EXPECT_FALSE(main.session().bCurrentActionItemDirty);
+  EXPECT_EQ(Composer().sSP_Details.Get(15), details);
+  // OK, then Cancel at the second question: the address is shown, no mail is started.
+  prompter->answers = {PromptAnswer::kOk, PromptAnswer::kCancel};
+  ChooseProcess(Composer(), SP_NOT_LISTED);
+  ASSERT_EQ(prompter->asked.size(), 3u);
+  EXPECT_NE(prompter->asked[2].find("\n\n EMail to: sales@tarnwell.com\n\n"), std::string::npos) << prompter->asked[2];
+  EXPECT_FALSE(main.session().bCurrentActionItemDirty);
+}
+
 }  // namespace
 }  // namespace braxel::ui
