@@ -14,7 +14,8 @@ namespace {
 // A real value with two decimals, the same in every locale ("-0.00" shows as "0.00").
 std::string TwoDecimals(double value) {
   char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   if (error != std::errc()) return FormatRealNumber(value);
   std::string text(buffer, end);
   return text == "-0.00" ? "0.00" : text;
@@ -22,13 +23,14 @@ std::string TwoDecimals(double value) {
 
 // What a number box shows for a field's value.
 std::string BoxText(const SpecialField& field, const FieldValue& value) {
-  if (field.ReadType() == FieldType::kReal) return field.twoDecimals ? TwoDecimals(value.real) : FormatRealNumber(value.real);
+  if (field.ReadType() == FieldType::kReal)
+    return field.twoDecimals ? TwoDecimals(value.real) : FormatRealNumber(value.real);
   return std::to_string(value.whole);
 }
 
 bool IsBox(FieldControl control) {
-  return control == FieldControl::kBox1 || control == FieldControl::kBox1b || control == FieldControl::kBox1c ||
-         control == FieldControl::kBox2;
+  return control == FieldControl::kBox1 || control == FieldControl::kBox1b ||
+         control == FieldControl::kBox1c || control == FieldControl::kBox2;
 }
 
 int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
@@ -48,9 +50,12 @@ PanelBox BoxOfControl(FieldControl control) {
   }
 }
 
-EditSource EditSourceOfBox(PanelBox box) { return static_cast<EditSource>(static_cast<int>(box) + 1); }
+EditSource EditSourceOfBox(PanelBox box) {
+  return static_cast<EditSource>(static_cast<int>(box) + 1);
+}
 
-void ParameterPanel::ShowProcess(int32_t id, const SpecialProcessDetails& details, std::string& conversionOptions) {
+void ParameterPanel::ShowProcess(int32_t id, const SpecialProcessDetails& details,
+                                 std::string& conversionOptions) {
   contents_ = PanelContents();
   contents_.process = id;
   process_ = FindSpecialProcess(id);
@@ -68,7 +73,8 @@ void ParameterPanel::ShowProcess(int32_t id, const SpecialProcessDetails& detail
       contents_.boxes[static_cast<size_t>(BoxOfControl(field.control))] = BoxText(field, value);
     } else if (field.control == FieldControl::kList) {
       for (const std::string_view choice : field.choices)
-        contents_.choices.push_back(process_->translateChoices ? Translate(choice) : std::string(choice));
+        contents_.choices.push_back(process_->translateChoices ? Translate(choice)
+                                                               : std::string(choice));
       const int count = static_cast<int>(field.choices.size());
       const int position = field.type == FieldType::kTruth ? (value.truth ? 1 : 0) : value.whole;
       contents_.listIndex = position >= 0 && position < count ? position : -1;
@@ -127,10 +133,13 @@ void ParameterPanel::ShowTab(int tab) {
   }
 }
 
-void ParameterPanel::SetBoxText(PanelBox box, std::string text) { contents_.boxes[static_cast<size_t>(box)] = std::move(text); }
+void ParameterPanel::SetBoxText(PanelBox box, std::string text) {
+  contents_.boxes[static_cast<size_t>(box)] = std::move(text);
+}
 
 void ParameterPanel::SetListIndex(int index) {
-  contents_.listIndex = index >= 0 && index < static_cast<int>(contents_.choices.size()) ? index : -1;
+  contents_.listIndex =
+      index >= 0 && index < static_cast<int>(contents_.choices.size()) ? index : -1;
 }
 
 void ParameterPanel::SetChecked(bool checked) { contents_.checked = checked; }
@@ -153,8 +162,10 @@ std::optional<std::string> ParameterPanel::SpinnerStep(std::string_view boxText,
   return std::to_string(static_cast<int64_t>(RoundHalfEven(*number)) + (up ? 1 : -1));
 }
 
-ParameterPanel::Aspect ParameterPanel::KeepAspectRatio(EditSource source, uint32_t imageWidth, uint32_t imageHeight) {
-  if (process_ == nullptr || process_->id != SP_TRANSFORM_RESIZE || !contents_.checked) return Aspect::kNotApplicable;
+ParameterPanel::Aspect ParameterPanel::KeepAspectRatio(EditSource source, uint32_t imageWidth,
+                                                       uint32_t imageHeight) {
+  if (process_ == nullptr || process_->id != SP_TRANSFORM_RESIZE || !contents_.checked)
+    return Aspect::kNotApplicable;
   std::string& widthBox = contents_.boxes[static_cast<size_t>(PanelBox::k1)];
   std::string& heightBox = contents_.boxes[static_cast<size_t>(PanelBox::k2)];
   const int32_t width = ReadWholeText(widthBox).value_or(0);

@@ -69,7 +69,8 @@ class ParameterPanel {
   // The entry's conversion options go into `conversionOptions` (unchanged when the entry holds
   // no "^"). Then the first tab is shown. A process without parameters, the launch item and an
   // identifier the catalogue does not hold show no tabs and no controls.
-  void ShowProcess(int32_t id, const SpecialProcessDetails& details, std::string& conversionOptions);
+  void ShowProcess(int32_t id, const SpecialProcessDetails& details,
+                   std::string& conversionOptions);
   // RefreshSpecialProcessTab: the controls of tab `tab` (0-based) shown with their captions, every
   // other control hidden. Each box comes with its own spinner and caption label.
   void ShowTab(int tab);

@@ -26,7 +26,8 @@ uint32_t FullSize(uint32_t reduced, double scale) {
 
 }  // namespace
 
-Result<ReducedImage> ReduceForPreview(const imaging::Image& source, uint32_t maxWidth, uint32_t maxHeight) {
+Result<ReducedImage> ReduceForPreview(const imaging::Image& source, uint32_t maxWidth,
+                                      uint32_t maxHeight) {
   if (source.empty()) return Result<ReducedImage>::Fail("no image");
   maxWidth = std::max<uint32_t>(maxWidth, 1);
   maxHeight = std::max<uint32_t>(maxHeight, 1);
@@ -36,12 +37,14 @@ Result<ReducedImage> ReduceForPreview(const imaging::Image& source, uint32_t max
   } else {
     const double scale = std::min(static_cast<double>(maxWidth) / source.width(),
                                   static_cast<double>(maxHeight) / source.height());
-    const auto width = static_cast<uint32_t>(std::clamp(std::nearbyint(source.width() * scale), 1.0, 32767.0));
-    const auto height = static_cast<uint32_t>(std::clamp(std::nearbyint(source.height() * scale), 1.0, 32767.0));
+    const auto width =
+        static_cast<uint32_t>(std::clamp(std::nearbyint(source.width() * scale), 1.0, 32767.0));
+    const auto height =
+        static_cast<uint32_t>(std::clamp(std::nearbyint(source.height() * scale), 1.0, 32767.0));
     reduced.image = source.Clone();
     reduced.image.metadata.palette.clear();
-    if (Status resized = imaging::ops::Resize(reduced.image, static_cast<int16_t>(width), static_cast<int16_t>(height),
-                                              1, 0);
+    if (Status resized = imaging::ops::Resize(reduced.image, static_cast<int16_t>(width),
+                                              static_cast<int16_t>(height), 1, 0);
         !resized)
       return Result<ReducedImage>(resized);
     reduced.scale = static_cast<double>(width) / source.width();
@@ -58,16 +61,21 @@ ProcessValues ScaleForPreview(const ProcessValues& values, double scale) {
   if (process == nullptr || scale == 1) return scaled;
   for (const SpecialField& field : process->fields) {
     if (field.previewScale == PreviewScale::kNone) continue;
-    if (field.ReadType() == FieldType::kReal) scaled.SetReal(field.number, values.Real(field.number) * scale);
-    else scaled.SetWhole(field.number, ScaledLength(values.Whole(field.number), scale, field.previewScale));
+    if (field.ReadType() == FieldType::kReal)
+      scaled.SetReal(field.number, values.Real(field.number) * scale);
+    else
+      scaled.SetWhole(field.number,
+                      ScaledLength(values.Whole(field.number), scale, field.previewScale));
   }
   return scaled;
 }
 
-Result<PreviewImage> ComputePreview(const clsConversionOptions& item, const imaging::Image& reduced, double scale,
-                                    uint32_t sourceWidth, uint32_t sourceHeight) {
+Result<PreviewImage> ComputePreview(const clsConversionOptions& item, const imaging::Image& reduced,
+                                    double scale, uint32_t sourceWidth, uint32_t sourceHeight) {
   const std::optional<ProcessValues> values = ReadItemProcessValues(item);
-  if (!values) return Result<PreviewImage>::Fail("unknown special process " + std::to_string(item.lSpecialProcess));
+  if (!values)
+    return Result<PreviewImage>::Fail("unknown special process " +
+                                      std::to_string(item.lSpecialProcess));
   // The run's checks on the values as stored, so the preview fails where the run would.
   if (Status checked = CheckArgumentRanges(*values); !checked) return Result<PreviewImage>(checked);
   PreviewImage preview;
@@ -78,7 +86,8 @@ Result<PreviewImage> ComputePreview(const clsConversionOptions& item, const imag
   preview.height = FullSize(preview.image.height(), scale);
   // A Resize's full size is the one its values give, not one measured back from the copy.
   if (item.lSpecialProcess == SP_TRANSFORM_RESIZE) {
-    if (const auto size = ResizeStepsSize(values->Whole(11), values->Whole(12), sourceWidth, sourceHeight)) {
+    if (const auto size =
+            ResizeStepsSize(values->Whole(11), values->Whole(12), sourceWidth, sourceHeight)) {
       preview.width = static_cast<uint32_t>(size->width);
       preview.height = static_cast<uint32_t>(size->height);
     } else {
@@ -166,7 +175,8 @@ void PreviewWorker::Run(std::stop_token stop) {
       if (cachedSource_.lock() != request.source || cachedWidth_ != request.maxWidth ||
           cachedHeight_ != request.maxHeight || !cachedReduced_) {
         cachedReduced_.reset();
-        Result<ReducedImage> reduced = ReduceForPreview(*request.source, request.maxWidth, request.maxHeight);
+        Result<ReducedImage> reduced =
+            ReduceForPreview(*request.source, request.maxWidth, request.maxHeight);
         if (reduced) {
           cachedReduced_ = std::move(reduced.value());
           cachedSource_ = request.source;
@@ -177,10 +187,13 @@ void PreviewWorker::Run(std::stop_token stop) {
         }
       }
       if (cachedReduced_) {
-        Result<PreviewImage> preview = ComputePreview(request.item, cachedReduced_->image, cachedReduced_->scale,
-                                                      request.source->width(), request.source->height());
-        if (preview) result.preview = std::move(preview.value());
-        else result.status = preview.status();
+        Result<PreviewImage> preview =
+            ComputePreview(request.item, cachedReduced_->image, cachedReduced_->scale,
+                           request.source->width(), request.source->height());
+        if (preview)
+          result.preview = std::move(preview.value());
+        else
+          result.status = preview.status();
       }
     }
     std::function<void()> hook;

@@ -30,7 +30,8 @@ struct ReducedImage {
   imaging::Image image;
   double scale = 1;
 };
-Result<ReducedImage> ReduceForPreview(const imaging::Image& source, uint32_t maxWidth, uint32_t maxHeight);
+Result<ReducedImage> ReduceForPreview(const imaging::Image& source, uint32_t maxWidth,
+                                      uint32_t maxHeight);
 
 // The values with their lengths in pixels multiplied by `scale` and rounded (a length the
 // catalogue keeps at least 1 stays at least 1 when it was). Every other value is unchanged.
@@ -45,8 +46,8 @@ struct PreviewImage {
 // Applies the item's process to `reduced`, a copy of an image of sourceWidth x sourceHeight
 // reduced by `scale`: the item's values are checked as a run checks them, then scaled. A
 // failure gives the operation's message; the copy is never changed.
-Result<PreviewImage> ComputePreview(const clsConversionOptions& item, const imaging::Image& reduced, double scale,
-                                    uint32_t sourceWidth, uint32_t sourceHeight);
+Result<PreviewImage> ComputePreview(const clsConversionOptions& item, const imaging::Image& reduced,
+                                    double scale, uint32_t sourceWidth, uint32_t sourceHeight);
 
 struct PreviewRequest {
   std::shared_ptr<const imaging::Image> source;  // the loaded input; never changed while shared

@@ -25,13 +25,14 @@ TEST(ParameterPanel, EveryStoredStringComesBackUnchangedThroughTheControls) {
   // Each listed process's default string, and a string with other values, survive being shown and
   // built again (the written form: each field followed by "^").
   const std::pair<int32_t, const char*> kStored[] = {
-      {2, "640^480^2^255^TRUE^"},     {3, "-12.5^65280^"}, {6, "-3^7^16711680^"},  {7, "True^-30^"},
-      {13, "120^-0.5^0.25^"},         {16, "10^20^30^"},   {31, "True^12^"},       {32, "2.5^4^"},
-      {34, "90^12.5^3^"},             {37, "0.5^9^"},      {42, "180^2^5^"},       {44, "13^"},
+      {2, "640^480^2^255^TRUE^"}, {3, "-12.5^65280^"}, {6, "-3^7^16711680^"}, {7, "True^-30^"},
+      {13, "120^-0.5^0.25^"},     {16, "10^20^30^"},   {31, "True^12^"},      {32, "2.5^4^"},
+      {34, "90^12.5^3^"},         {37, "0.5^9^"},      {42, "180^2^5^"},      {44, "13^"},
       {60, "False^True^"},
   };
   for (const SpecialProcess& process : SpecialProcessCatalogue()) {
-    if (!process.Listed() || process.id == SP_LAUNCH_PROGRAM || process.id == SP_NOT_LISTED) continue;
+    if (!process.Listed() || process.id == SP_LAUNCH_PROGRAM || process.id == SP_NOT_LISTED)
+      continue;
     SCOPED_TRACE(process.id);
     SpecialProcessDetails details;
     std::string options = "x";
@@ -90,8 +91,8 @@ TEST(ParameterPanel, ListPositionsOutsideTheChoicesShowNoChoice) {
     int listIndex;
   };
   constexpr Case kCases[] = {
-      {5, "1", 1},   {5, "7", -1},        {5, "-1", -1},      {47, "7", 7},       {47, "8", -1},
-      {7, "True^0", 1}, {7, "False^0", 0}, {60, "1^0", 1},    {60, "0^0", 0},     {31, "yes^3", 0},
+      {5, "1", 1},      {5, "7", -1},      {5, "-1", -1},  {47, "7", 7},   {47, "8", -1},
+      {7, "True^0", 1}, {7, "False^0", 0}, {60, "1^0", 1}, {60, "0^0", 0}, {31, "yes^3", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.id) + " " + c.fields);
@@ -155,9 +156,10 @@ TEST(ParameterPanel, TabsShowTheirOwnControlsEachBoxWithItsSpinner) {
 
 TEST(ParameterPanel, SpinnerSteps) {
   const std::tuple<const char*, bool, std::optional<std::string>> kCases[] = {
-      {"2.6", true, "4"},   {"2.6", false, "2"}, {"2.5", true, "3"},   {"3.5", true, "5"},
-      {"-1", false, "-2"},  {" 7 ", true, "8"},  {"1,5", true, "3"},   {"abc", true, std::nullopt},
-      {"", false, std::nullopt}, {"1e20", true, std::nullopt},
+      {"2.6", true, "4"},           {"2.6", false, "2"},         {"2.5", true, "3"},
+      {"3.5", true, "5"},           {"-1", false, "-2"},         {" 7 ", true, "8"},
+      {"1,5", true, "3"},           {"abc", true, std::nullopt}, {"", false, std::nullopt},
+      {"1e20", true, std::nullopt},
   };
   for (const auto& [text, up, expected] : kCases)
     EXPECT_EQ(ParameterPanel::SpinnerStep(text, up), expected) << text << (up ? " up" : " down");

@@ -26,7 +26,9 @@ clsConversionOptions ItemOf(int32_t id, const std::string& fields) {
   return item;
 }
 
-std::vector<uint8_t> Pixels(const Image& image) { return {image.data(), image.data() + image.byteSize()}; }
+std::vector<uint8_t> Pixels(const Image& image) {
+  return {image.data(), image.data() + image.byteSize()};
+}
 
 TEST(Preview, ReducedCopyFitsTheViewAndKeepsTheSourceAlone) {
   const Image source = imaging::test::MakePhoto(800, 600, PixelLayout::kRgba);
@@ -59,16 +61,16 @@ TEST(Preview, LengthsInPixelsScaleWithTheCopy) {
     int32_t expected;
   };
   constexpr Case kCases[] = {
-      {36, 11, "20^", 0.1, 2},             // Gaussian blur radius
-      {36, 11, "4^", 0.1, 0},              // too small to show at this size
-      {37, 12, "1^3^", 0.1, 1},            // a halftone cell stays at least one pixel
-      {38, 12, "False^0^", 0.1, 0},        // ...but an invalid 0 stays invalid
-      {6, 11, "-26^40^0^", 0.1, -3},       // Shift
+      {36, 11, "20^", 0.1, 2},        // Gaussian blur radius
+      {36, 11, "4^", 0.1, 0},         // too small to show at this size
+      {37, 12, "1^3^", 0.1, 1},       // a halftone cell stays at least one pixel
+      {38, 12, "False^0^", 0.1, 0},   // ...but an invalid 0 stays invalid
+      {6, 11, "-26^40^0^", 0.1, -3},  // Shift
       {6, 12, "-26^40^0^", 0.1, 4},
       {2, 11, "400^0^1^0^FALSE^", 0.25, 100},
       {2, 12, "400^0^1^0^FALSE^", 0.25, 0},  // 0 keeps meaning "keep the aspect ratio"
       {58, 11, "5^", 0.1, 1},
-      {10, 11, "4^", 0.1, 4},              // a count of copies is no length
+      {10, 11, "4^", 0.1, 4},  // a count of copies is no length
       {36, 11, "20^", 1, 20},
   };
   for (const Case& c : kCases) {
@@ -95,7 +97,8 @@ TEST(Preview, ResultIsTheOperationOnTheCopyWithItsFullSize) {
   EXPECT_EQ(blurred->width, 800u);
   EXPECT_EQ(blurred->height, 600u);
   // Resize reports the size its values give (a 0 side keeps the aspect ratio).
-  auto resized = ComputePreview(ItemOf(2, "401^0^1^0^FALSE^"), reduced->image, reduced->scale, 800, 600);
+  auto resized =
+      ComputePreview(ItemOf(2, "401^0^1^0^FALSE^"), reduced->image, reduced->scale, 800, 600);
   ASSERT_TRUE(resized) << resized.message();
   EXPECT_EQ(resized->image.width(), 100u);
   EXPECT_EQ(resized->width, 401u);
@@ -157,18 +160,21 @@ PreviewRequest RequestOf(std::shared_ptr<const Image> source, const std::string&
 }
 
 TEST(PreviewWorker, OnlyTheNewestRequestIsComputedAndDelivered) {
-  auto source = std::make_shared<const Image>(imaging::test::MakePhoto(256, 128, PixelLayout::kRgb));
+  auto source =
+      std::make_shared<const Image>(imaging::test::MakePhoto(256, 128, PixelLayout::kRgb));
   GatedWorker gate;
   const uint64_t first = gate.worker.Request(RequestOf(source, "1^"));
   gate.WaitStarted(1);
   EXPECT_TRUE(gate.worker.Busy());
   uint64_t last = 0;
-  for (int value = 2; value <= 9; ++value) last = gate.worker.Request(RequestOf(source, std::to_string(value) + "^"));
+  for (int value = 2; value <= 9; ++value)
+    last = gate.worker.Request(RequestOf(source, std::to_string(value) + "^"));
   EXPECT_GT(last, first);
   gate.Open();
   gate.WaitDelivered(1);
   // The first computation went stale; of the eight waiting requests only the last ran.
-  for (int i = 0; i < 200 && gate.worker.Busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && gate.worker.Busy(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(gate.worker.Computed(), 2u);
   EXPECT_EQ(gate.worker.Dropped(), 7u);
   std::lock_guard lock(gate.mutex);

@@ -48,9 +48,10 @@ std::string ShownTab(const ui::SpecialParameters& p) {
     EXPECT_EQ(p.Spinner(box)->isVisibleTo(&p), shown) << names[i];
     if (!shown) continue;
     const QLabel* caption = box == PanelBox::k2 ? p.lblSpecialProcessTextEntryDescription2
-                                                 : p.lblSpecialProcessTextEntryDescription1;
+                                                : p.lblSpecialProcessTextEntryDescription1;
     EXPECT_TRUE(caption->isVisibleTo(&p)) << names[i];
-    parts.push_back(std::string(names[i]) + ":" + caption->text().toStdString() + "=" + p.Box(box)->text().toStdString());
+    parts.push_back(std::string(names[i]) + ":" + caption->text().toStdString() + "=" +
+                    p.Box(box)->text().toStdString());
   }
   if (p.cbSpecialProcessListBox->isVisibleTo(&p))
     parts.push_back("list:" + p.lblSpecialProcessTextEntryDescription1->text().toStdString() + "=" +
@@ -71,7 +72,7 @@ std::string ShownTab(const ui::SpecialParameters& p) {
 
 struct ExpectedPanel {
   int32_t id;
-  const char* tabs;  // captions joined by "|"; "" for none
+  const char* tabs;                // captions joined by "|"; "" for none
   std::vector<const char*> shown;  // ShownTab per tab
 };
 
@@ -79,27 +80,38 @@ struct ExpectedPanel {
 const std::vector<ExpectedPanel>& ExpectedPanels() {
   static const std::vector<ExpectedPanel> kPanels = {
       {100, "", {}},
-      {2, "Width And Height|Interpolation|Background Color",
-       {"1:(pixels) Width of image=100 | 2:(pixels) Height of image=100 | check:Retain Aspect Ratio=0",
+      {2,
+       "Width And Height|Interpolation|Background Color",
+       {"1:(pixels) Width of image=100 | 2:(pixels) Height of image=100 | check:Retain Aspect "
+        "Ratio=0",
         "list:Method of interpolation of pixel color=0/3", "colour=0"}},
-      {3, "Angle of Rotation|Background Color", {"1:(degrees) Angle of rotation [-360.0 to +360.0]=90.00", "colour=0"}},
+      {3,
+       "Angle of Rotation|Background Color",
+       {"1:(degrees) Angle of rotation [-360.0 to +360.0]=90.00", "colour=0"}},
       {4, "", {}},
       {5, "Flip Direction", {"list:Specify a flip direction=0/2"}},
-      {6, "Offset|Background Color", {"1:(pixels) Horizontal offset=0 | 2:(pixels) Vertical offset=0", "colour#=0"}},
-      {7, "Correction Direction and Angle",
+      {6,
+       "Offset|Background Color",
+       {"1:(pixels) Horizontal offset=0 | 2:(pixels) Vertical offset=0", "colour#=0"}},
+      {7,
+       "Correction Direction and Angle",
        {"2:(degrees) Pitch angle [-90.0 to +90.0]=45 | list:Specify a correction direction=0/2"}},
-      {8, "Correction Direction and Angle",
+      {8,
+       "Correction Direction and Angle",
        {"2:(degrees) Pitch angle [-90.0 to +90.0]=45 | list:Specify a correction direction=0/2"}},
       {9, "Angle", {"1:(degrees) Pitch angle [-360.0 to +360.0]=50"}},
       {10, "Number of copies", {"1:Number of copies [1 to 32]=2"}},
       {11, "", {}},
       {12, "", {}},
-      {13, "Hue|Lightness|Saturation",
+      {13,
+       "Hue|Lightness|Saturation",
        {"1:Hue, color rotation [-360.0 to 360.0]=0.00", "1b:Lightness [-1.0 to 1.0]=0.00",
         "1c:Saturation [-1.0 to 1.0]=0.00"}},
       {14, "Color Adjustment", {"1:Adjust color level [-255 to 255]=128"}},
       {15, "Brightness", {"1:Adjust brightness level [-255 to 255]=40"}},
-      {16, "Red|Green|Blue", {"1:Red [0 to 255]=255", "1b:Green [0 to 255]=255", "1c:Blue [0 to 255]=255"}},
+      {16,
+       "Red|Green|Blue",
+       {"1:Red [0 to 255]=255", "1b:Green [0 to 255]=255", "1c:Blue [0 to 255]=255"}},
       {17, "Contrast", {"1:Coefficient of Color Stretch [0.0 to 1.0]=0.75"}},
       {18, "", {}},
       {19, "Equalize", {"1:Brightness level [Must be >= 0.0]=0.5"}},
@@ -109,39 +121,61 @@ const std::vector<ExpectedPanel>& ExpectedPanels() {
       {23, "", {}},
       {24, "", {}},
       {25, "Lightness", {"1:-1.0 (all black) to 1.0 (all white)=0.2"}},
-      {26, "Number of Tonal Levels for each channel", {"1:Number of Tonal Levels for each channel [2 to 255]=5"}},
+      {26,
+       "Number of Tonal Levels for each channel",
+       {"1:Number of Tonal Levels for each channel [2 to 255]=5"}},
       {27, "Color Adjustment", {"1:Adjust color level [-255 to 255]=128"}},
-      {28, "Saturation Level",
+      {28,
+       "Saturation Level",
        {"1:Saturation level. -1.0 (same as desaturate) to 1.0 (all pixels extremely saturated)=0"}},
-      {29, "Center",
-       {"1:Threshold level [0 to 255].  All pixels greater than threshold are turned to white, less than to "
+      {29,
+       "Center",
+       {"1:Threshold level [0 to 255].  All pixels greater than threshold are turned to white, "
+        "less than to "
         "black=100"}},
-      {31, "Level and Noise Type", {"2:Noise level [must be >= 0]=35 | list:Type of noise to apply=0/2"}},
-      {32, "Distance and Penetration",
-       {"1:(pixels) Maximum displacement distance of diffusion [Must be >= 0]=10 | 2:Penetration. [>=0]=10"}},
-      {33, "Color Level, Threshold and Square",
-       {"1:Color level to dilate [0 to 255]=100 | 2:Threshold level [0 to 255]=100 | check:Square Color Dilation "
+      {31,
+       "Level and Noise Type",
+       {"2:Noise level [must be >= 0]=35 | list:Type of noise to apply=0/2"}},
+      {32,
+       "Distance and Penetration",
+       {"1:(pixels) Maximum displacement distance of diffusion [Must be >= 0]=10 | 2:Penetration. "
+        "[>=0]=10"}},
+      {33,
+       "Color Level, Threshold and Square",
+       {"1:Color level to dilate [0 to 255]=100 | 2:Threshold level [0 to 255]=100 | check:Square "
+        "Color Dilation "
         "(unchecked means cross color dilation)=0"}},
-      {34, "Angle|Height|Brightness",
-       {"1:Angle [0.0 to 360.0]=0.00", "1b:Height [0 to 16]=1", "1c:Brightness adjustment [>0.0]=10.00"}},
-      {35, "Color Level, Threshold and Square",
-       {"1:Color level to erode [0 to 255]=40 | 2:Threshold level [0 to 255]=40 | check:Square Color Erosion "
+      {34,
+       "Angle|Height|Brightness",
+       {"1:Angle [0.0 to 360.0]=0.00", "1b:Height [0 to 16]=1",
+        "1c:Brightness adjustment [>0.0]=10.00"}},
+      {35,
+       "Color Level, Threshold and Square",
+       {"1:Color level to erode [0 to 255]=40 | 2:Threshold level [0 to 255]=40 | check:Square "
+        "Color Erosion "
         "(unchecked means cross color erosion)=0"}},
       {36, "Amount", {"1:Fuzziness [0 to 255]=1"}},
-      {37, "Size and Contrast",
+      {37,
+       "Size and Contrast",
        {"1:Size of halftone cell [1 to 255]=1 | 2:Contrasting level of the halftone pattern=1"}},
-      {38, "Tile Size and Complexity",
-       {"1:(pixels) Tile size [>=1]=6 | check:No color interpratation (Unchecked is more realistic)=0"}},
+      {38,
+       "Tile Size and Complexity",
+       {"1:(pixels) Tile size [>=1]=6 | check:No color interpratation (Unchecked is more "
+        "realistic)=0"}},
       {39, "Angle and Amount", {"1:Angle [0.0 to 360.0]=0 | 2:Amount of intensity [2 to 255]=10"}},
       {40, "Displacement Level", {"1:(Percent) Displacement level [0.0 to 100.0]=50"}},
-      {41, "Angle|Brightness|Smoothness",
+      {41,
+       "Angle|Brightness|Smoothness",
        {"1:Angle [0.0 to 360.0]=0.00", "1b:Brightness [>=0.0]=4.00",
         "1c:Evening-out relief map value [0.0 to 16.0]=10.00"}},
-      {42, "Angle and Brightness|Type",
+      {42,
+       "Angle and Brightness|Type",
        {"1:(percent) Angle of light [0.0 to 360.0]=10.00 | 2:Brightness [>=0.0]=5.00",
         "list:Type of embossing texture=0/6"}},
-      {43, "Level, Threshold and Intensity",
-       {"1:Level [0 to 255]=100 | 2:Threshold level [0 to 255]=100 | check:Do intensity contours (unchecked means "
+      {43,
+       "Level, Threshold and Intensity",
+       {"1:Level [0 to 255]=100 | 2:Threshold level [0 to 255]=100 | check:Do intensity contours "
+        "(unchecked means "
         "do color contours)=0"}},
       {44, "Fuzzy Level", {"1:(percent) Blur intensity [0.0 to 100.0]=50"}},
       {45, "Filter type", {"list:High pass filter type=0/3"}},
@@ -157,7 +191,9 @@ const std::vector<ExpectedPanel>& ExpectedPanels() {
       {55, "Amount", {"1:[0.0 to +1.0]=0"}},
       {58, "Size", {"1:Size of the filtering [1 to 256]=2"}},
       {59, "Size", {"1:Size of the filtering [1 to 256]=2"}},
-      {60, "Even/Odd and Interpolation", {"list:Select which lines to deinterlace=1/2 | check:Interpolate Colors=0"}},
+      {60,
+       "Even/Odd and Interpolation",
+       {"list:Select which lines to deinterlace=1/2 | check:Interpolate Colors=0"}},
   };
   return kPanels;
 }
@@ -230,29 +266,35 @@ TEST_F(PanelTest, ShowsTheShippedTranslations) {
 }
 
 // A small colour picture for previews.
-std::string SmallPicture(const TempDir& dir, const std::string& name, uint32_t width, uint32_t height) {
+std::string SmallPicture(const TempDir& dir, const std::string& name, uint32_t width,
+                         uint32_t height) {
   return test::WriteFlatPicture(dir.Sub(name), 8, width, height, 180, 90, 30);
 }
 
 // The preview view's pixels once the newest request is shown.
 const imaging::Image& WaitForPreview(ViewerHarness& window) {
   const bool shown = QTest::qWaitFor(
-      [&] { return window.preview->ShownGeneration() == window.preview->RequestedGeneration(); }, 60000);
+      [&] { return window.preview->ShownGeneration() == window.preview->RequestedGeneration(); },
+      60000);
   EXPECT_TRUE(shown);
   static const imaging::Image kNone;
   const auto& image = window.viewer->View(ui::EmbeddedViewer::kPreview)->image();
   return image ? *image : kNone;
 }
 
-std::vector<uint8_t> Pixels(const imaging::Image& image) { return {image.data(), image.data() + image.byteSize()}; }
+std::vector<uint8_t> Pixels(const imaging::Image& image) {
+  return {image.data(), image.data() + image.byteSize()};
+}
 
 // What the preview of `item` must show for the loaded input.
 std::vector<uint8_t> ExpectedPreview(ViewerHarness& window, const clsConversionOptions& item) {
   const imaging::Image& input = *window.viewer->LoadedInput();
   const QSize size = window.viewer->PreviewSize();
-  auto reduced = ReduceForPreview(input, static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()));
+  auto reduced = ReduceForPreview(input, static_cast<uint32_t>(size.width()),
+                                  static_cast<uint32_t>(size.height()));
   EXPECT_TRUE(reduced);
-  auto preview = ComputePreview(item, reduced->image, reduced->scale, input.width(), input.height());
+  auto preview =
+      ComputePreview(item, reduced->image, reduced->scale, input.width(), input.height());
   EXPECT_TRUE(preview) << preview.message();
   return preview ? Pixels(preview->image) : std::vector<uint8_t>();
 }
@@ -466,7 +508,8 @@ TEST_F(PanelTest, TypingStaysResponsiveWhileABlurOfALargePhotoIsPreviewed) {
   // Every edit made the preview before it stale: at most the one under way when typing began and
   // the last value's were computed; every other request was dropped before it started.
   EXPECT_LE(window.preview->worker().Computed(), 2u);
-  EXPECT_EQ(window.preview->worker().Computed() + window.preview->worker().Dropped(), static_cast<uint64_t>(requests));
+  EXPECT_EQ(window.preview->worker().Computed() + window.preview->worker().Dropped(),
+            static_cast<uint64_t>(requests));
   EXPECT_EQ(window.preview->RequestedItem().sExtraParams, kPrefix + "75^");
   EXPECT_EQ(window.preview->ShownGeneration(), window.preview->RequestedGeneration());
   EXPECT_EQ(Pixels(shown), ExpectedPreview(window, window.preview->RequestedItem()));

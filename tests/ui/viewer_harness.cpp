@@ -8,8 +8,8 @@
 
 namespace braxel::test {
 
-std::string WriteFlatPicture(const std::string& path, int32_t format, uint32_t width, uint32_t height,
-                             uint8_t red, uint8_t green, uint8_t blue) {
+std::string WriteFlatPicture(const std::string& path, int32_t format, uint32_t width,
+                             uint32_t height, uint8_t red, uint8_t green, uint8_t blue) {
   auto image = imaging::Image::Create(width, height, imaging::PixelLayout::kRgb, imaging::Limits());
   if (!image) return "";
   for (uint32_t y = 0; y < height; ++y)
@@ -23,14 +23,17 @@ std::string WriteFlatPicture(const std::string& path, int32_t format, uint32_t w
   return file.SaveImageAs(path, format, *image) ? path : "";
 }
 
-std::string WritePagedTiff(const std::string& path, const std::vector<std::pair<uint32_t, uint32_t>>& sizes) {
+std::string WritePagedTiff(const std::string& path,
+                           const std::vector<std::pair<uint32_t, uint32_t>>& sizes) {
   imaging::ImageFile file;
   file.SetMultiPageMode(true);
   for (size_t i = 0; i < sizes.size(); ++i) {
-    auto page = imaging::Image::Create(sizes[i].first, sizes[i].second, imaging::PixelLayout::kGray, imaging::Limits());
+    auto page = imaging::Image::Create(sizes[i].first, sizes[i].second, imaging::PixelLayout::kGray,
+                                       imaging::Limits());
     if (!page) return "";
     std::memset(page->data(), static_cast<int>(40 * (i + 1)), page->byteSize());
-    const bool ok = i == 0 ? file.SaveImageAs(path, 3, *page) : file.AppendTiffPage(*page, i + 1 == sizes.size());
+    const bool ok = i == 0 ? file.SaveImageAs(path, 3, *page)
+                           : file.AppendTiffPage(*page, i + 1 == sizes.size());
     if (!ok) return "";
   }
   return path;

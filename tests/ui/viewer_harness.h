@@ -119,7 +119,8 @@ class ScriptedDialogs : public ui::ViewerDialogs {
 // Installs scripted dialogs for one test.
 class ScopedDialogs {
  public:
-  ScopedDialogs() : dialogs(std::make_shared<ScriptedDialogs>()), previous_(ui::SetViewerDialogs(dialogs)) {}
+  ScopedDialogs()
+      : dialogs(std::make_shared<ScriptedDialogs>()), previous_(ui::SetViewerDialogs(dialogs)) {}
   ~ScopedDialogs() { ui::SetViewerDialogs(previous_); }
   std::shared_ptr<ScriptedDialogs> dialogs;
 
@@ -130,7 +131,8 @@ class ScopedDialogs {
 // The recording prompter installed for one test.
 class ScopedPrompter {
  public:
-  ScopedPrompter() : prompter(std::make_shared<RecordingPrompter>()), previous_(SetCurrentPrompter(prompter)) {}
+  ScopedPrompter()
+      : prompter(std::make_shared<RecordingPrompter>()), previous_(SetCurrentPrompter(prompter)) {}
   ~ScopedPrompter() { SetCurrentPrompter(previous_); }
   std::shared_ptr<RecordingPrompter> prompter;
 
@@ -140,8 +142,9 @@ class ScopedPrompter {
 
 // A picture file of one flat colour (saved through Braxel's own writer), and a multi-page TIFF
 // of two or more pages with the given sizes and grey levels 40, 80, 120...
-std::string WriteFlatPicture(const std::string& path, int32_t format, uint32_t width, uint32_t height,
-                             uint8_t red, uint8_t green, uint8_t blue);
-std::string WritePagedTiff(const std::string& path, const std::vector<std::pair<uint32_t, uint32_t>>& sizes);
+std::string WriteFlatPicture(const std::string& path, int32_t format, uint32_t width,
+                             uint32_t height, uint8_t red, uint8_t green, uint8_t blue);
+std::string WritePagedTiff(const std::string& path,
+                           const std::vector<std::pair<uint32_t, uint32_t>>& sizes);
 
 }  // namespace braxel::test

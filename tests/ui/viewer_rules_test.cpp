@@ -19,7 +19,7 @@ TEST(ViewerRules, ScrollMappingOfTheViewCentre) {
     int value;
   };
   constexpr Case kCases[] = {
-      {400, 800, 250},  // centred
+      {400, 800, 250},                                                     // centred
       {0, 800, 0},     {800, 800, 500}, {200, 800, 125}, {601, 800, 375},  // 375.625 truncated
       {-10, 100, -50}, {0, 0, 250},
   };
@@ -31,7 +31,8 @@ TEST(ViewerRules, ScrollMappingOfTheViewCentre) {
   EXPECT_DOUBLE_EQ(CentreForScrollValue(0, 800), 0);
   EXPECT_DOUBLE_EQ(CentreForScrollValue(500, 600), 600);
   EXPECT_DOUBLE_EQ(CentreForScrollValue(100, 1000), 200);
-  for (int value : {0, 37, 250, 499, 500}) EXPECT_EQ(ScrollValueForCentre(CentreForScrollValue(value, 640), 640), value);
+  for (int value : {0, 37, 250, 499, 500})
+    EXPECT_EQ(ScrollValueForCentre(CentreForScrollValue(value, 640), 640), value);
 }
 
 TEST(ViewerRules, ScrollBarsAndFit) {
@@ -48,7 +49,8 @@ TEST(ViewerRules, ScrollBarsAndFit) {
 
 TEST(ViewerRules, ImageFactsText) {
   EXPECT_EQ(ImageFactsText(1, 1, 640, 480), "Image Width: [640], Image Height: [480]");
-  EXPECT_EQ(ImageFactsText(3, 2, 60, 10), "Total frames: [3], Current frame: [2], Image Width: [60], Image Height: [10]");
+  EXPECT_EQ(ImageFactsText(3, 2, 60, 10),
+            "Total frames: [3], Current frame: [2], Image Width: [60], Image Height: [10]");
 }
 
 TEST(ViewerRules, ViewPathsAreExactAndExpanded) {
@@ -64,8 +66,10 @@ TEST(ViewerRules, ViewPathsAreExactAndExpanded) {
 
 TEST(ViewerRules, SaveFormats) {
   EXPECT_TRUE(SaveImageFilter().starts_with(
-      "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|TIFF Files (*.tiff)|*.tif;*.tiff;*.cpt|"
-      "PCX Files (*.pcx)|*.pcx|WMF Files (*.wmf)|*.wmf|EMF Files (*.emf)|*.emf|TGA Files (*.tga)|*.tga|PNG Files "
+      "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|TIFF Files "
+      "(*.tiff)|*.tif;*.tiff;*.cpt|"
+      "PCX Files (*.pcx)|*.pcx|WMF Files (*.wmf)|*.wmf|EMF Files (*.emf)|*.emf|TGA Files "
+      "(*.tga)|*.tga|PNG Files "
       "(*.png)|*.png|RAS Files (*.ras)|*.ras|JPEG2000 Files (*.j2k)|*.j2k|"));
   const int32_t kFirstEleven[] = {2, 1, 4, 3, 7, 11, 5, 10, 8, 9, 6};
   for (int i = 1; i <= 11; ++i) EXPECT_EQ(SaveFormatForFilterIndex(i), kFirstEleven[i - 1]) << i;

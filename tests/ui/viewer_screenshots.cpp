@@ -27,11 +27,14 @@ namespace {
 using braxel::imaging::Image;
 using braxel::imaging::PixelLayout;
 
-uint8_t Clamp(double v) { return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); }
+uint8_t Clamp(double v) {
+  return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v))));
+}
 
 // A small landscape: sky, sun, hills and a lake.
 Image Landscape(uint32_t width, uint32_t height) {
-  Image image = std::move(Image::Create(width, height, PixelLayout::kRgb, braxel::imaging::Limits()).value());
+  Image image =
+      std::move(Image::Create(width, height, PixelLayout::kRgb, braxel::imaging::Limits()).value());
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       const double fx = static_cast<double>(x) / width, fy = static_cast<double>(y) / height;
@@ -40,7 +43,9 @@ Image Landscape(uint32_t width, uint32_t height) {
       if (sun < 0.07) r = 255, g = 220 - sun * 600, b = 120;
       const double hill = 0.55 + 0.08 * std::sin(fx * 9.0) + 0.05 * std::sin(fx * 23.0 + 1.0);
       if (fy > hill) r = 60 + 40 * std::sin(fx * 40), g = 140 - 60 * (fy - hill), b = 50;
-      if (fy > 0.8) r = 40 + 30 * std::sin(fx * 60 + fy * 30), g = 90 + 20 * fy, b = 160 + 40 * std::sin(fx * 25);
+      if (fy > 0.8)
+        r = 40 + 30 * std::sin(fx * 60 + fy * 30), g = 90 + 20 * fy,
+        b = 160 + 40 * std::sin(fx * 25);
       uint8_t* p = image.row(y) + x * 3;
       p[0] = Clamp(r);
       p[1] = Clamp(g);
@@ -68,7 +73,8 @@ void Choose(braxel::ui::ItemComposer& composer, int32_t process) {
 
 bool WaitForPreview(braxel::ui::FrmMain& main) {
   return QTest::qWaitFor(
-      [&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); }, 30000);
+      [&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); },
+      30000);
 }
 
 }  // namespace
@@ -93,7 +99,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(home.path() + "/Pictures/Scans");
   imaging::ImageFile file;
   const std::string photo = "~/Pictures/Holiday/lake.jpg";
-  if (!file.SaveImageAs(home.path().toStdString() + "/Pictures/Holiday/lake.jpg", 1, Landscape(1600, 1050))) return 1;
+  if (!file.SaveImageAs(home.path().toStdString() + "/Pictures/Holiday/lake.jpg", 1,
+                        Landscape(1600, 1050)))
+    return 1;
   bool ok = true;
 
   {
@@ -130,8 +138,10 @@ int main(int argc, char** argv) {
     const std::string pages = "~/Pictures/Scans/album.tif";
     for (int page = 0; page < 3; ++page) {
       Image image = Landscape(700 - page * 60, 480);
-      const bool written = page == 0 ? pagesFile.SaveImageAs(home.path().toStdString() + "/Pictures/Scans/album.tif", 3, image)
-                                     : pagesFile.AppendTiffPage(image, page == 2);
+      const bool written =
+          page == 0 ? pagesFile.SaveImageAs(home.path().toStdString() + "/Pictures/Scans/album.tif",
+                                            3, image)
+                    : pagesFile.AppendTiffPage(image, page == 2);
       if (!written) return 1;
     }
     clsMRU list;

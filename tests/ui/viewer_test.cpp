@@ -54,7 +54,8 @@ TEST_F(ViewerTest, ThreePageTiffShowsPageByPage) {
   EXPECT_EQ(viewer.HScrollFrame[0]->minimum(), 0);
   EXPECT_EQ(viewer.HScrollFrame[0]->maximum(), 2);
   EXPECT_EQ(viewer.lblFrame[0]->text(), "1");
-  EXPECT_EQ(window.status, "Total frames: [3], Current frame: [1], Image Width: [40], Image Height: [30]");
+  EXPECT_EQ(window.status,
+            "Total frames: [3], Current frame: [1], Image Width: [40], Image Height: [30]");
   EXPECT_EQ(FirstSample(viewer.View(0)), 40);
   for (int page : {2, 1}) {
     viewer.HScrollFrame[0]->setValue(page);
@@ -63,7 +64,8 @@ TEST_F(ViewerTest, ThreePageTiffShowsPageByPage) {
     EXPECT_EQ(viewer.View(0)->PictureWidth(), 40u + 10u * page);
     EXPECT_EQ(viewer.LoadedInputFrame(), page);
   }
-  EXPECT_TRUE(window.status.starts_with("Total frames: [3], Current frame: [2], ")) << window.status;
+  EXPECT_TRUE(window.status.starts_with("Total frames: [3], Current frame: [2], "))
+      << window.status;
   // A single-frame file shows no navigator.
   window.input = test::WriteFlatPicture(dir.Sub("one.png"), 8, 20, 10, 1, 2, 3);
   ASSERT_TRUE(viewer.LoadImageViewer(0, false));
@@ -180,7 +182,8 @@ TEST_F(ViewerTest, ZoomAndScrollBars) {
   QApplication::processEvents();  // the hidden scroll bars give the view back its room
   const QSize fitted = viewer.View(0)->DisplayedSize();
   EXPECT_EQ(fitted, area);
-  EXPECT_DOUBLE_EQ(viewer.View(0)->ZoomFactor(), ui::FitZoom(width * 4, height * 2, fitted.width(), fitted.height()));
+  EXPECT_DOUBLE_EQ(viewer.View(0)->ZoomFactor(),
+                   ui::FitZoom(width * 4, height * 2, fitted.width(), fitted.height()));
   EXPECT_FALSE(viewer.scrollOffsetX->isVisibleTo(&viewer));
   EXPECT_FALSE(viewer.scrollOffsetY->isVisibleTo(&viewer));
 }
@@ -244,7 +247,8 @@ TEST_F(ImageViewerWindowTest, BrowsesFramesAndAppliesTheChosenFile) {
   }
   EXPECT_EQ(list.clnMRU().back(), pages);
   EXPECT_EQ(ReadImageViewerSettings(SettingsReader(Process().sIniFilePath)).WindowState, 0);
-  EXPECT_NE(test::ReadWholeFile(Process().sIniFilePath).find("[frmImageViewer]"), std::string::npos);
+  EXPECT_NE(test::ReadWholeFile(Process().sIniFilePath).find("[frmImageViewer]"),
+            std::string::npos);
 }
 
 TEST_F(ImageViewerWindowTest, SavesTheShownImageInEveryWritableFormat) {
@@ -264,7 +268,8 @@ TEST_F(ImageViewerWindowTest, SavesTheShownImageInEveryWritableFormat) {
     prompts.prompter->shown.clear();
     window.CommandSave->click();
     const std::string_view pattern = entry.patterns.substr(0, entry.patterns.find(';'));
-    const std::string written = dir.Sub("saved" + std::to_string(i) + std::string(pattern.substr(1)));
+    const std::string written =
+        dir.Sub("saved" + std::to_string(i) + std::string(pattern.substr(1)));
     if (!writable) {
       // A format without a writer fails with a message saying why.
       ASSERT_EQ(prompts.prompter->shown.size(), 1u);
@@ -298,9 +303,11 @@ TEST_F(ImageViewerWindowTest, CancelSavesNothingAndAFailedSaveSaysWhy) {
   scoped.dialogs->saveAnswer = {notAFolder + "/out.png", 9};
   window.CommandSave->click();
   ASSERT_EQ(prompts.prompter->shown.size(), 1u);
-  EXPECT_TRUE(prompts.prompter->shown[0].starts_with("Error|Unable to save image to file:\n" + notAFolder + "/out.png"))
+  EXPECT_TRUE(prompts.prompter->shown[0].starts_with("Error|Unable to save image to file:\n" +
+                                                     notAFolder + "/out.png"))
       << prompts.prompter->shown[0];
-  EXPECT_NE(prompts.prompter->shown[0].find("ot a directory"), std::string::npos) << prompts.prompter->shown[0];
+  EXPECT_NE(prompts.prompter->shown[0].find("ot a directory"), std::string::npos)
+      << prompts.prompter->shown[0];
   // Without a shown image there is nothing to save and no dialog opens.
   window.cbFile->setEditText(QString::fromStdString(dir.Sub("missing.png")));
   window.CommandSave->click();

@@ -54,8 +54,8 @@ SpecialParameters::SpecialParameters(QWidget* parent) : QFrame(parent) {
 
   const char* boxNames[] = {"txtSpecialProcessTextEntry1", "txtSpecialProcessTextEntry1b",
                             "txtSpecialProcessTextEntry1c", "txtSpecialProcessTextEntry2"};
-  const char* spinnerNames[] = {"VScrollSpecialProcess1", "VScrollSpecialProcess1b", "VScrollSpecialProcess1c",
-                                "VScrollSpecialProcess2"};
+  const char* spinnerNames[] = {"VScrollSpecialProcess1", "VScrollSpecialProcess1b",
+                                "VScrollSpecialProcess1c", "VScrollSpecialProcess2"};
   for (int i = 0; i < kPanelBoxCount; ++i) {
     auto* box = new QLineEdit(this);
     box->setObjectName(boxNames[i]);
@@ -74,7 +74,8 @@ SpecialParameters::SpecialParameters(QWidget* parent) : QFrame(parent) {
     spinnerMemory_[static_cast<size_t>(i)] = kSpinnerStart;
     const auto which = static_cast<PanelBox>(i);
     connect(box, &QLineEdit::textChanged, this, [this, which] { BoxChanged(which); });
-    connect(spinner, &QScrollBar::valueChanged, this, [this, which](int value) { SpinnerMoved(which, value); });
+    connect(spinner, &QScrollBar::valueChanged, this,
+            [this, which](int value) { SpinnerMoved(which, value); });
   }
   txtSpecialProcessTextEntry1 = boxes_[0];
   txtSpecialProcessTextEntry1b = boxes_[1];
@@ -133,7 +134,8 @@ SpecialParameters::SpecialParameters(QWidget* parent) : QFrame(parent) {
   ShowContents();
 }
 
-void SpecialParameters::ShowProcess(int32_t id, const SpecialProcessDetails& details, std::string& conversionOptions) {
+void SpecialParameters::ShowProcess(int32_t id, const SpecialProcessDetails& details,
+                                    std::string& conversionOptions) {
   panel_.ShowProcess(id, details, conversionOptions);
   ShowContents();
 }
@@ -145,13 +147,15 @@ void SpecialParameters::ShowTab(int tab) {
 
 void SpecialParameters::FillValues(SpecialPanelValues& values) const { panel_.FillValues(values); }
 
-ParameterPanel::Aspect SpecialParameters::KeepAspectRatio(EditSource source, uint32_t imageWidth, uint32_t imageHeight) {
+ParameterPanel::Aspect SpecialParameters::KeepAspectRatio(EditSource source, uint32_t imageWidth,
+                                                          uint32_t imageHeight) {
   const ParameterPanel::Aspect aspect = panel_.KeepAspectRatio(source, imageWidth, imageHeight);
   if (aspect == ParameterPanel::Aspect::kAdjusted) {
     const IgnoreGuiEvents ignore;
     for (int i = 0; i < kPanelBoxCount; ++i) {
       const QString text = Q(panel_.contents().boxes[static_cast<size_t>(i)]);
-      if (boxes_[static_cast<size_t>(i)]->text() != text) boxes_[static_cast<size_t>(i)]->setText(text);
+      if (boxes_[static_cast<size_t>(i)]->text() != text)
+        boxes_[static_cast<size_t>(i)]->setText(text);
     }
   }
   return aspect;
@@ -163,7 +167,8 @@ void SpecialParameters::ShowContents() {
   QStringList tabs;
   for (const std::string& tab : c.tabs) tabs << Q(tab);
   QStringList shownTabs;
-  for (int i = 0; i < tsSpecialProcessParameters->count(); ++i) shownTabs << tsSpecialProcessParameters->tabText(i);
+  for (int i = 0; i < tsSpecialProcessParameters->count(); ++i)
+    shownTabs << tsSpecialProcessParameters->tabText(i);
   if (shownTabs != tabs) {
     while (tsSpecialProcessParameters->count() > 0) tsSpecialProcessParameters->removeTab(0);
     for (const QString& tab : tabs) tsSpecialProcessParameters->addTab(tab);
@@ -186,7 +191,8 @@ void SpecialParameters::ShowContents() {
   QStringList choices;
   for (const std::string& choice : c.choices) choices << Q(choice);
   QStringList shown;
-  for (int i = 0; i < cbSpecialProcessListBox->count(); ++i) shown << cbSpecialProcessListBox->itemText(i);
+  for (int i = 0; i < cbSpecialProcessListBox->count(); ++i)
+    shown << cbSpecialProcessListBox->itemText(i);
   if (shown != choices) {
     cbSpecialProcessListBox->clear();
     cbSpecialProcessListBox->addItems(choices);
@@ -242,7 +248,8 @@ void SpecialParameters::ChooseColour() {
 
 bool SpecialParameters::eventFilter(QObject* watched, QEvent* event) {
   // A click on the swatch chooses a colour too, for the processes that have one.
-  if (watched == lblColorSelected1 && event->type() == QEvent::MouseButtonRelease && lblColorSelected1->isVisible())
+  if (watched == lblColorSelected1 && event->type() == QEvent::MouseButtonRelease &&
+      lblColorSelected1->isVisible())
     ChooseColour();
   return QFrame::eventFilter(watched, event);
 }

@@ -29,14 +29,16 @@ class SpecialParameters : public QFrame {
   // RefreshGUISpecializedProcess for the parameters: the process's tabs, choices and stored
   // values (its conversion options go into `conversionOptions`), then its first tab. The
   // controls are filled with bIgnoreGuiEvents set, so no edit is reported.
-  void ShowProcess(int32_t id, const SpecialProcessDetails& details, std::string& conversionOptions);
+  void ShowProcess(int32_t id, const SpecialProcessDetails& details,
+                   std::string& conversionOptions);
   // RefreshSpecialProcessTab: the controls of tab `tab` (0-based).
   void ShowTab(int tab);
   // The controls' values into the record GetSpecialItemFromPanel reads.
   void FillValues(SpecialPanelValues& values) const;
   // Resize's kept aspect ratio before a preview (ParameterPanel::KeepAspectRatio); a changed box
   // is shown without reporting an edit.
-  ParameterPanel::Aspect KeepAspectRatio(EditSource source, uint32_t imageWidth, uint32_t imageHeight);
+  ParameterPanel::Aspect KeepAspectRatio(EditSource source, uint32_t imageWidth,
+                                         uint32_t imageHeight);
 
   const ParameterPanel& panel() const { return panel_; }
   QLineEdit* Box(PanelBox box) const { return boxes_[static_cast<size_t>(box)]; }

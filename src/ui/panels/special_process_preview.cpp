@@ -12,13 +12,15 @@ Q_DECLARE_METATYPE(std::shared_ptr<braxel::PreviewResult>)
 
 namespace braxel::ui {
 
-SpecialProcessPreview::SpecialProcessPreview(PreviewHost& host, SpecialParameters& parameters, EmbeddedViewer& viewer,
-                                             QObject* parent)
+SpecialProcessPreview::SpecialProcessPreview(PreviewHost& host, SpecialParameters& parameters,
+                                             EmbeddedViewer& viewer, QObject* parent)
     : QObject(parent), host_(host), parameters_(parameters), viewer_(viewer) {
   qRegisterMetaType<std::shared_ptr<PreviewResult>>();
-  connect(this, &SpecialProcessPreview::resultReady, this, &SpecialProcessPreview::Show, Qt::QueuedConnection);
-  worker_ = std::make_unique<PreviewWorker>(
-      [this](PreviewResult result) { emit resultReady(std::make_shared<PreviewResult>(std::move(result))); });
+  connect(this, &SpecialProcessPreview::resultReady, this, &SpecialProcessPreview::Show,
+          Qt::QueuedConnection);
+  worker_ = std::make_unique<PreviewWorker>([this](PreviewResult result) {
+    emit resultReady(std::make_shared<PreviewResult>(std::move(result)));
+  });
 }
 
 SpecialProcessPreview::~SpecialProcessPreview() {
@@ -29,7 +31,8 @@ SpecialProcessPreview::~SpecialProcessPreview() {
 bool SpecialProcessPreview::Update(EditSource source) {
   if (IgnoringGuiEvents()) return false;
   const IgnoreGuiEvents ignore;
-  if (viewer_.HasPreviewTab() && viewer_.SelectedTab() != 3) viewer_.tsImageViewer->setCurrentIndex(EmbeddedViewer::kPreview);
+  if (viewer_.HasPreviewTab() && viewer_.SelectedTab() != 3)
+    viewer_.tsImageViewer->setCurrentIndex(EmbeddedViewer::kPreview);
 
   SpecialProcessDetails& details = host_.Details();
   SpecialPanelValues values = host_.PanelValues();

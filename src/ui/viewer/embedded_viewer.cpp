@@ -63,7 +63,8 @@ EmbeddedViewer::EmbeddedViewer(ViewerHost& host, QWidget* parent) : QFrame(paren
     reload->setToolTip(Tr("Reload image for viewing"));
     auto* magnifier = new QToolButton(frame);
     magnifier->setObjectName(Indexed("picZoomMainPicture", view));
-    magnifier->setIcon(QIcon::fromTheme("zoom-in", style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    magnifier->setIcon(
+        QIcon::fromTheme("zoom-in", style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     magnifier->setToolTip(Tr("View within Image Viewer"));
     magnifier->setEnabled(view != kPreview);
     auto* navigator = new QFrame(frame);
@@ -147,7 +148,8 @@ EmbeddedViewer::EmbeddedViewer(ViewerHost& host, QWidget* parent) : QFrame(paren
   lblZoomPercentage->setObjectName("lblZoomPercentage");
   lblZoomPercentage->setToolTip(Tr("Click to fit the image into the view"));
   lblZoomPercentage->setCursor(Qt::PointingHandCursor);
-  lblZoomPercentage->setMinimumWidth(lblZoomPercentage->fontMetrics().horizontalAdvance("1600%") + 4);
+  lblZoomPercentage->setMinimumWidth(lblZoomPercentage->fontMetrics().horizontalAdvance("1600%") +
+                                     4);
   percentLayout->addWidget(lblZoomPercentage);
   zoom->addWidget(frameLabelZoom);
   zoom->addWidget(SliderZoom, 1);
@@ -158,8 +160,10 @@ EmbeddedViewer::EmbeddedViewer(ViewerHost& host, QWidget* parent) : QFrame(paren
 
   connect(tsImageViewer, &QTabBar::currentChanged, this, [this](int index) { TabClicked(index); });
   connect(SliderZoom, &QSlider::valueChanged, this, [this](int value) { ZoomChanged(value); });
-  connect(scrollOffsetX, &QScrollBar::valueChanged, this, [this](int value) { ScrollChanged(true, value); });
-  connect(scrollOffsetY, &QScrollBar::valueChanged, this, [this](int value) { ScrollChanged(false, value); });
+  connect(scrollOffsetX, &QScrollBar::valueChanged, this,
+          [this](int value) { ScrollChanged(true, value); });
+  connect(scrollOffsetY, &QScrollBar::valueChanged, this,
+          [this](int value) { ScrollChanged(false, value); });
 }
 
 std::string EmbeddedViewer::ViewPathOf(int view) const { return ViewPath(host_.ViewBoxText(view)); }
@@ -171,8 +175,9 @@ bool EmbeddedViewer::LoadImageViewer(int view, bool force) {
   if (path == state.path && !force) return true;
   if (!FileExists(path)) {
     ClearFrame(view);
-    host_.ShowStatus(view == kOutput ? Translate("Output file may not exist. Check the output folder.")
-                                     : Translate("File does not exist:") + " " + path);
+    host_.ShowStatus(view == kOutput
+                         ? Translate("Output file may not exist. Check the output folder.")
+                         : Translate("File does not exist:") + " " + path);
     return false;
   }
   int count = 1;
@@ -221,7 +226,9 @@ bool EmbeddedViewer::LoadFrame(int view, int frame) {
     loadedInputPath_ = path;
   }
   displayed_ = imageView->DisplayedSize();
-  if (state.fit) imageView->SetZoomFactor(FitZoom(state.width, state.height, displayed_.width(), displayed_.height()));
+  if (state.fit)
+    imageView->SetZoomFactor(
+        FitZoom(state.width, state.height, displayed_.width(), displayed_.height()));
   imageView->SetViewRedraw(true);
   UpdateGUIForImageViewer(view);
   return true;
@@ -241,7 +248,8 @@ void EmbeddedViewer::ClearFrame(int view) {
 void EmbeddedViewer::UpdateGUIForImageViewer(int view) {
   const ViewState& state = state_[static_cast<size_t>(view)];
   const ImageView* imageView = views_[static_cast<size_t>(view)];
-  host_.ShowStatus(ImageFactsText(state.frames, HScrollFrame[static_cast<size_t>(view)]->value() + 1, state.width,
+  host_.ShowStatus(ImageFactsText(state.frames,
+                                  HScrollFrame[static_cast<size_t>(view)]->value() + 1, state.width,
                                   state.height));
   const double zoom = imageView->ZoomFactor();
   lblZoomPercentage->setText(QString::number(std::lround(zoom * 100)) + "%");
@@ -264,7 +272,8 @@ void EmbeddedViewer::ShowScrollBars(int view) {
   scrollOffsetX->setVisible(shown && ScrollBarNeeded(zoom, state.width, displayed_.width()));
 }
 
-void EmbeddedViewer::ShowPreview(std::shared_ptr<const imaging::Image> image, uint32_t width, uint32_t height) {
+void EmbeddedViewer::ShowPreview(std::shared_ptr<const imaging::Image> image, uint32_t width,
+                                 uint32_t height) {
   ViewState& state = state_[kPreview];
   ImageView* imageView = views_[kPreview];
   imageView->SetViewRedraw(false);
@@ -295,7 +304,8 @@ void EmbeddedViewer::SetPreviewTab(bool present) {
 bool EmbeddedViewer::HasPreviewTab() const { return tsImageViewer->count() == 3; }
 
 void EmbeddedViewer::SetViewerShown(bool shown) {
-  for (QWidget* widget : std::initializer_list<QWidget*>{tsImageViewer, stack, SliderZoom, frameLabelZoom, frameZoomPercentage})
+  for (QWidget* widget : std::initializer_list<QWidget*>{tsImageViewer, stack, SliderZoom,
+                                                         frameLabelZoom, frameZoomPercentage})
     widget->setVisible(shown);
   if (!shown) {
     scrollOffsetX->hide();
@@ -307,8 +317,10 @@ int EmbeddedViewer::SelectedTab() const { return tsImageViewer->currentIndex() +
 
 void EmbeddedViewer::SelectTab(int tab) {
   if (tab < 1 || tab > tsImageViewer->count()) return;
-  if (tsImageViewer->currentIndex() == tab - 1) TabClicked(tab - 1);
-  else tsImageViewer->setCurrentIndex(tab - 1);
+  if (tsImageViewer->currentIndex() == tab - 1)
+    TabClicked(tab - 1);
+  else
+    tsImageViewer->setCurrentIndex(tab - 1);
 }
 
 QSize EmbeddedViewer::PreviewSize() const {
@@ -324,8 +336,10 @@ void EmbeddedViewer::TabClicked(int index) {
   frameImageViewer[static_cast<size_t>(index)]->raise();
   if (IgnoringGuiEvents() || !host_.AutoLoadImages()) return;
   bool ok = false;
-  if (index == kInput || index == kOutput) ok = LoadImageViewer(index, true);
-  else ok = LoadImageViewer(kInput, true) && host_.UpdatePreview();
+  if (index == kInput || index == kOutput)
+    ok = LoadImageViewer(index, true);
+  else
+    ok = LoadImageViewer(kInput, true) && host_.UpdatePreview();
   if (!ok) return;
   UpdateGUIForImageViewer(index);
   if (isVisible()) host_.FocusJobGrid();
@@ -347,14 +361,18 @@ void EmbeddedViewer::ScrollChanged(bool horizontal, int value) {
   const int view = SelectedTab() - 1;
   const ViewState& state = state_[static_cast<size_t>(view)];
   ImageView* imageView = views_[static_cast<size_t>(view)];
-  if (horizontal) imageView->SetViewCentreX(CentreForScrollValue(value, state.width));
-  else imageView->SetViewCentreY(CentreForScrollValue(value, state.height));
+  if (horizontal)
+    imageView->SetViewCentreX(CentreForScrollValue(value, state.width));
+  else
+    imageView->SetViewCentreY(CentreForScrollValue(value, state.height));
 }
 
 void EmbeddedViewer::ReloadClicked(int view) {
   const int tab = SelectedTab();
-  if (tab == 1 || tab == 2) LoadImageViewer(view, true);
-  else host_.UpdatePreview();
+  if (tab == 1 || tab == 2)
+    LoadImageViewer(view, true);
+  else
+    host_.UpdatePreview();
   UpdateGUIForImageViewer(tab - 1);
 }
 
@@ -386,8 +404,10 @@ void EmbeddedViewer::ViewResized(int view) {
 
 bool EmbeddedViewer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == lblZoom) SliderZoom->setValue(100);
-    else if (watched == lblZoomPercentage) FitClicked();
+    if (watched == lblZoom)
+      SliderZoom->setValue(100);
+    else if (watched == lblZoomPercentage)
+      FitClicked();
   }
   return QFrame::eventFilter(watched, event);
 }

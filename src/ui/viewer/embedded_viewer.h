@@ -83,7 +83,9 @@ class EmbeddedViewer : public QFrame {
 
   ImageView* View(int view) const { return views_[static_cast<size_t>(view)]; }
   // The view's state: its remembered path ("" when cleared), frame count and frame size.
-  const std::string& RememberedPath(int view) const { return state_[static_cast<size_t>(view)].path; }
+  const std::string& RememberedPath(int view) const {
+    return state_[static_cast<size_t>(view)].path;
+  }
   int FrameCount(int view) const { return state_[static_cast<size_t>(view)].frames; }
 
   // Controls (objectNames as the window names them; view i's controls end in "(i)").

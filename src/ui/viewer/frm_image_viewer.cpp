@@ -31,7 +31,8 @@ namespace braxel::ui {
 namespace {
 
 double LogicalDpi(const QWidget* widget) {
-  const QScreen* screen = widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
 }
 
@@ -126,12 +127,15 @@ FrmImageViewer::FrmImageViewer(QWidget* parent) : QDialog(parent) {
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   // The placement in twips; a state other than normal is applied as it was left.
-  const ImageViewerWindowSettings placement = ReadImageViewerSettings(SettingsReader(Process().sIniFilePath));
+  const ImageViewerWindowSettings placement =
+      ReadImageViewerSettings(SettingsReader(Process().sIniFilePath));
   const double dpi = LogicalDpi(this);
   move(TwipsToPixels(placement.Left, dpi), TwipsToPixels(placement.Top, dpi));
   resize(TwipsToPixels(placement.Width, dpi), TwipsToPixels(placement.Height, dpi));
-  if (placement.WindowState == 1) setWindowState(Qt::WindowMinimized);
-  else if (placement.WindowState == 2) setWindowState(Qt::WindowMaximized);
+  if (placement.WindowState == 1)
+    setWindowState(Qt::WindowMinimized);
+  else if (placement.WindowState == 2)
+    setWindowState(Qt::WindowMaximized);
 }
 
 FrmImageViewer::~FrmImageViewer() = default;
@@ -199,7 +203,8 @@ void FrmImageViewer::ShowFrame() {
   sbStatusPanel2->setText(Q(ImageFactsText(frames_, frame + 1, image->width(), image->height())));
   ImageView1->SetViewRedraw(false);
   ImageView1->ShowImage(image);
-  ImageView1->SetZoomFactor(FitZoom(image->width(), image->height(), ImageView1->DisplayedSize().width(),
+  ImageView1->SetZoomFactor(FitZoom(image->width(), image->height(),
+                                    ImageView1->DisplayedSize().width(),
                                     ImageView1->DisplayedSize().height()));
   ImageView1->SetViewRedraw(true);
   shown_ = std::move(image);
@@ -215,14 +220,17 @@ void FrmImageViewer::ClearView() {
 void FrmImageViewer::FileBoxChanged() {
   if (settingUp_) return;
   const std::string path = BoxPath();
-  if (!FileExists(path)) ClearView();
-  else if (path != remembered_) ShowFile();
+  if (!FileExists(path))
+    ClearView();
+  else if (path != remembered_)
+    ShowFile();
 }
 
 void FrmImageViewer::ChooseFile() {
   frames_ = -1;
   HScrollFrame->setEnabled(false);
-  const std::string path = CurrentViewerDialogs().OpenPicture(this, GetFileFilterForFormat(-1), BoxPath());
+  const std::string path =
+      CurrentViewerDialogs().OpenPicture(this, GetFileFilterForFormat(-1), BoxPath());
   if (path.empty()) return;
   settingUp_ = true;
   cbFile->setEditText(Q(path));
@@ -238,14 +246,18 @@ void FrmImageViewer::SaveImage() {
   std::string path = choice.path;
   int32_t format = SaveFormatForFilterIndex(choice.filterIndex);
   if (format != 0 && GetExtension(path).empty())
-    path += "." + FirstExtension(SaveFormatEntries()[static_cast<size_t>(choice.filterIndex - 1)].patterns);
+    path += "." + FirstExtension(
+                      SaveFormatEntries()[static_cast<size_t>(choice.filterIndex - 1)].patterns);
   if (format == 0) format = GetFormatForExtension(GetExtension(path));
   imageFile_.SetTiffCompression(1);
   std::string reason;
-  if (format <= 0) reason = Translate("Invalid output file type");
-  else if (!imageFile_.SaveImageAs(path, format, *shown_)) reason = imageFile_.lastError();
+  if (format <= 0)
+    reason = Translate("Invalid output file type");
+  else if (!imageFile_.SaveImageAs(path, format, *shown_))
+    reason = imageFile_.lastError();
   if (!reason.empty())
-    CurrentPrompter().Warning(Translate("Error"), Translate("Unable to save image to file:") + "\n" + path + "\n\n" + reason);
+    CurrentPrompter().Warning(Translate("Error"), Translate("Unable to save image to file:") +
+                                                      "\n" + path + "\n\n" + reason);
 }
 
 void FrmImageViewer::Apply() {

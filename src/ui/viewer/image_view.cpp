@@ -14,7 +14,8 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ImageView::ShowImage(std::shared_ptr<const imaging::Image> image, uint32_t logicalWidth, uint32_t logicalHeight) {
+void ImageView::ShowImage(std::shared_ptr<const imaging::Image> image, uint32_t logicalWidth,
+                          uint32_t logicalHeight) {
   if (!image || image->empty()) {
     Clear();
     return;
@@ -42,7 +43,8 @@ void ImageView::ShowImage(std::shared_ptr<const imaging::Image> image, uint32_t 
         converted_[p * 4] = converted_[p * 4 + 1] = converted_[p * 4 + 2] = in[p * 2];
         converted_[p * 4 + 3] = in[p * 2 + 1];
       }
-      display_ = QImage(converted_.data(), w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGBA8888);
+      display_ =
+          QImage(converted_.data(), w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGBA8888);
       break;
     }
   }
@@ -107,15 +109,16 @@ void ImageView::paintEvent(QPaintEvent*) {
     // Reduced once per zoom, so a large photo is not resampled on every paint.
     const QSize size(std::max(1, static_cast<int>(std::lround(shownWidth))),
                      std::max(1, static_cast<int>(std::lround(shownHeight))));
-    if (scaled_.size() != size) scaled_ = display_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled_.size() != size)
+      scaled_ = display_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(target.topLeft(), scaled_);
     return;
   }
   // Enlarged: only the part that shows is drawn.
   const QRectF visible = target.intersected(area);
   if (visible.isEmpty()) return;
-  const QRectF source((visible.left() - left) / scale, (visible.top() - top) / scale, visible.width() / scale,
-                      visible.height() / scale);
+  const QRectF source((visible.left() - left) / scale, (visible.top() - top) / scale,
+                      visible.width() / scale, visible.height() / scale);
   painter.drawImage(visible, display_, source);
 }
 

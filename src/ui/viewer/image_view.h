@@ -21,7 +21,8 @@ class ImageView : public QWidget {
   // ShowImage and RefreshView: shows `image`, kept alive while shown, as a picture of
   // logicalWidth x logicalHeight pixels (its own size when 0): a preview computed on a reduced
   // copy is shown at the size of the full result. The centre moves to the picture's middle.
-  void ShowImage(std::shared_ptr<const imaging::Image> image, uint32_t logicalWidth = 0, uint32_t logicalHeight = 0);
+  void ShowImage(std::shared_ptr<const imaging::Image> image, uint32_t logicalWidth = 0,
+                 uint32_t logicalHeight = 0);
   // Shows nothing.
   void Clear();
   bool HasImage() const { return image_ != nullptr; }

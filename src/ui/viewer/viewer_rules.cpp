@@ -50,23 +50,28 @@ bool ScrollBarNeeded(double zoom, uint32_t imageSize, uint32_t displayedSize) {
 
 double FitZoom(uint32_t width, uint32_t height, uint32_t shownWidth, uint32_t shownHeight) {
   if (width == 0 || height == 0) return 1;
-  const double zoom = std::min({1.0, static_cast<double>(shownWidth) / width, static_cast<double>(shownHeight) / height});
+  const double zoom = std::min(
+      {1.0, static_cast<double>(shownWidth) / width, static_cast<double>(shownHeight) / height});
   return std::max(zoom, kZoomMinimum / 100.0);
 }
 
 std::string ImageFactsText(int frames, int currentFrame, uint32_t width, uint32_t height) {
   std::string text;
   if (frames >= 2) {
-    text = Translate("Total frames") + ": [" + std::to_string(frames) + "], " + Translate("Current frame") + ": [" +
-           std::to_string(currentFrame) + "], ";
+    text = Translate("Total frames") + ": [" + std::to_string(frames) + "], " +
+           Translate("Current frame") + ": [" + std::to_string(currentFrame) + "], ";
   }
-  return text + Translate("Image Width") + ": [" + std::to_string(width) + "], " + Translate("Image Height") + ": [" +
-         std::to_string(height) + "]";
+  return text + Translate("Image Width") + ": [" + std::to_string(width) + "], " +
+         Translate("Image Height") + ": [" + std::to_string(height) + "]";
 }
 
-std::string ViewPath(std::string_view boxText) { return Trim(ExpandFolderVariables(Trim(boxText))); }
+std::string ViewPath(std::string_view boxText) {
+  return Trim(ExpandFolderVariables(Trim(boxText)));
+}
 
-bool ViewerOffersFrames(std::string_view path) { return HasSelectablePages(GetFormatForExtension(GetExtension(path))); }
+bool ViewerOffersFrames(std::string_view path) {
+  return HasSelectablePages(GetFormatForExtension(GetExtension(path)));
+}
 
 std::span<const SaveFormatEntry> SaveFormatEntries() { return kSaveFormats; }
 

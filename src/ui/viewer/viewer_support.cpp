@@ -19,15 +19,18 @@ std::shared_ptr<ViewerDialogs>& Installed() {
 
 }  // namespace
 
-std::string QtViewerDialogs::OpenPicture(QWidget* owner, const std::string& filter, const std::string& start) {
-  return S(QFileDialog::getOpenFileName(owner, QString(), Q(start), QtNameFilters(filter).join(";;")));
+std::string QtViewerDialogs::OpenPicture(QWidget* owner, const std::string& filter,
+                                         const std::string& start) {
+  return S(
+      QFileDialog::getOpenFileName(owner, QString(), Q(start), QtNameFilters(filter).join(";;")));
 }
 
 ViewerDialogs::SaveChoice QtViewerDialogs::SavePicture(QWidget* owner, const std::string& filter,
-                                                      const std::string& start) {
+                                                       const std::string& start) {
   const QStringList filters = QtNameFilters(filter);
   QString selected;
-  const QString path = QFileDialog::getSaveFileName(owner, QString(), Q(start), filters.join(";;"), &selected);
+  const QString path =
+      QFileDialog::getSaveFileName(owner, QString(), Q(start), filters.join(";;"), &selected);
   SaveChoice choice;
   if (path.isEmpty()) return choice;
   choice.path = S(path);
@@ -51,9 +54,12 @@ std::shared_ptr<ViewerDialogs> SetViewerDialogs(std::shared_ptr<ViewerDialogs> d
 
 QColor ColourOfNumber(int32_t number) {
   const auto n = static_cast<uint32_t>(number);
-  return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), static_cast<int>((n >> 16) & 0xFF));
+  return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF),
+                static_cast<int>((n >> 16) & 0xFF));
 }
 
-int32_t NumberOfColour(const QColor& colour) { return colour.red() + 256 * colour.green() + 65536 * colour.blue(); }
+int32_t NumberOfColour(const QColor& colour) {
+  return colour.red() + 256 * colour.green() + 65536 * colour.blue();
+}
 
 }  // namespace braxel::ui

@@ -23,13 +23,15 @@ class ViewerDialogs {
  public:
   virtual ~ViewerDialogs() = default;
   // A picture file to open; "" when cancelled. `filter` is "Description|patterns|...".
-  virtual std::string OpenPicture(QWidget* owner, const std::string& filter, const std::string& start) = 0;
+  virtual std::string OpenPicture(QWidget* owner, const std::string& filter,
+                                  const std::string& start) = 0;
   // A file name to save to and the chosen filter entry (1 = first); an empty path when cancelled.
   struct SaveChoice {
     std::string path;
     int filterIndex = 0;
   };
-  virtual SaveChoice SavePicture(QWidget* owner, const std::string& filter, const std::string& start) = 0;
+  virtual SaveChoice SavePicture(QWidget* owner, const std::string& filter,
+                                 const std::string& start) = 0;
   // The colour dialog starting at `current`; nullopt when cancelled.
   virtual std::optional<QColor> ChooseColour(QWidget* owner, const QColor& current) = 0;
 };
@@ -37,8 +39,10 @@ class ViewerDialogs {
 // QFileDialog and QColorDialog.
 class QtViewerDialogs : public ViewerDialogs {
  public:
-  std::string OpenPicture(QWidget* owner, const std::string& filter, const std::string& start) override;
-  SaveChoice SavePicture(QWidget* owner, const std::string& filter, const std::string& start) override;
+  std::string OpenPicture(QWidget* owner, const std::string& filter,
+                          const std::string& start) override;
+  SaveChoice SavePicture(QWidget* owner, const std::string& filter,
+                         const std::string& start) override;
   std::optional<QColor> ChooseColour(QWidget* owner, const QColor& current) override;
 };
 
