@@ -18,6 +18,8 @@ packages=(
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
   webp libavif-bin libheif-examples libjxl-tools
   xvfb xauth
+  # time zones of the scheduler tests
+  tzdata
 )
 
 # The tests check that stored numbers mean the same under a locale whose decimal separator is ",".
