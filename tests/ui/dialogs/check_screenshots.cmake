@@ -7,7 +7,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "dialog_screenshots failed: ${result}")
 endif()
 foreach(name frmConversionOptions-TIFF frmConversionOptions-JPEG frmConversionOptions-Tags
-             frmOptions frmLanguage frmPleaseWait frmTypeMatchNotification frmPromptWithDisableOption)
+             frmOptions frmLanguage frmPleaseWait frmTypeMatchNotification frmPromptWithDisableOption
+             frmScheduler-Calendar frmScheduler-TimeBased frmScheduler-Options)
   file(SIZE ${OUTPUT}/${name}.png size)
   if(size LESS 2000)
     message(FATAL_ERROR "${name}.png is missing or empty")

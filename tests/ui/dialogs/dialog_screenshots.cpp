@@ -3,18 +3,25 @@
 // it as OUTPUT_FOLDER/<window>.png. Run on a real display server (xvfb-run) for the pictures in
 // docs/screenshots.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 #include <functional>
 
 #include "engine/session.h"
+#include "scheduler/scheduler.h"
+#include "settings/history_lists.h"
 #include "settings/privacy_mode.h"
 #include "ui/dialogs/frm_conversion_options.h"
 #include "ui/dialogs/frm_language.h"
 #include "ui/dialogs/frm_options.h"
+#include "ui/dialogs/frm_scheduler.h"
 #include "ui/dialogs/small_dialogs.h"
 
 namespace {
@@ -43,7 +50,8 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   ui::FrmConversionOptions conversion(nullptr, [](QWidget*) {});
-  conversion.sDataTransfer = "1-3^1^FALSE^85^'Braxel'^The comprehensive image conversion tool^^^^^^";
+  conversion.sDataTransfer =
+      "1-3^1^FALSE^85^'Braxel'^The comprehensive image conversion tool^^^^^^";
   conversion.Setup();
   const char* tabs[] = {"frmConversionOptions-TIFF", "frmConversionOptions-JPEG",
                         "frmConversionOptions-Tags"};
@@ -79,6 +87,22 @@ int main(int argc, char** argv) {
   prompt.setWindowTitle(QString::fromStdString(texts.caption));
   prompt.lblNotification->setText(QString::fromStdString(texts.text));
   ok = Save(&prompt, folder, "frmPromptWithDisableOption") && ok;
+
+  SystemSchedulerClock clock;
+  HistoryLists lists;
+  ui::FrmScheduler scheduler(clock, lists);
+  scheduler.cbScheduledJobFile->setEditText("/home/me/Braxel/Demo Conversion Jobs/Nightly.bxj");
+  scheduler.optWeekly->setChecked(true);
+  scheduler.chkWeekday[1]->setChecked(true);
+  scheduler.chkWeekday[5]->setChecked(true);
+  scheduler.cbHours->setCurrentText("9");
+  scheduler.cbAmPm->setCurrentText("PM");
+  ok = Save(&scheduler, folder, "frmScheduler-Calendar") && ok;
+  scheduler.optTimeBased->setChecked(true);
+  scheduler.txtMinutes->setText("30");
+  ok = Save(&scheduler, folder, "frmScheduler-TimeBased") && ok;
+  scheduler.tsScheduler->setCurrentIndex(1);
+  ok = Save(&scheduler, folder, "frmScheduler-Options") && ok;
 
   return ok ? 0 : 1;
 }

@@ -10,8 +10,10 @@ QApplication& App() {
   static char name[] = "ui_dialogs_tests";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: the test library's input devices outlive every static destructor order,
+  // and the process ends right after the tests anyway.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 std::string ScriptedDesktop::PickFile(QWidget*, const std::string& title, const std::string& filter,
