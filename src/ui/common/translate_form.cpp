@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
+#include <unordered_map>
 
 #include "engine/translate.h"
 
@@ -26,6 +27,33 @@ namespace {
 
 bool HasTranslateFalseTag(const QObject* object) {
   return object->property(kTagProperty).toString() == QLatin1String(kTranslateFalse);
+}
+
+// The English text of each translation of the current language, for the pass in progress.
+const std::unordered_map<std::string, std::string>* gEnglishOf = nullptr;
+
+// Sets gEnglishOf for one pass.
+class EnglishOfTranslations {
+ public:
+  EnglishOfTranslations() {
+    for (const auto& [english, translated] : Translator().dictTranslations)
+      if (translated != english) map_.emplace(translated, english);
+    gEnglishOf = &map_;
+  }
+  ~EnglishOfTranslations() { gEnglishOf = nullptr; }
+
+ private:
+  std::unordered_map<std::string, std::string> map_;
+};
+
+// The design text of a control met for the first time: its text, or the English text it
+// translates when the window was built with translated texts.
+QString DesignText(const QString& current) {
+  const std::string text = current.toStdString();
+  if (gEnglishOf && !Translator().dictTranslations.contains(text))
+    if (const auto found = gEnglishOf->find(text); found != gEnglishOf->end())
+      return QString::fromStdString(found->second);
+  return current;
 }
 
 // One translatable text of a control (its caption, its tool tip, a tab's text...). The design
@@ -38,7 +66,7 @@ void TranslateSlot(QObject* owner, const QString& slot, const QString& current,
   const QVariant shown = owner->property(shownKey.constData());
   QString source;
   if (!shown.isValid()) {
-    source = current;
+    source = DesignText(current);
   } else if (shown.toString() == current) {
     source = owner->property(sourceKey.constData()).toString();
   } else {
@@ -199,6 +227,7 @@ std::optional<std::string> ControlFontFamily(const std::string& designFamily,
 
 void TranslateForm(QWidget* window) {
   if (!window) return;
+  const EnglishOfTranslations englishOf;
   TranslateSlot(window, "caption", window->windowTitle(),
                 [window](const QString& t) { window->setWindowTitle(t); });
   QList<QWidget*> widgets = window->findChildren<QWidget*>();

@@ -2,8 +2,9 @@
 // TranslateForm: a window's texts translated through Translate by the type of each control, and
 // the language font applied to its controls.
 //
-// Windows are built with their English texts and call TranslateForm at the end of their load, so
-// the texts present then are the window's design texts. TranslateForm remembers each design text
+// Windows call TranslateForm at the end of their load, so the texts present then are the window's
+// design texts: English, or already translated by a window that built its controls through
+// Translate (the English text is then found from the dictionary). TranslateForm remembers each design text
 // and what it showed for it, so a later pass (after the user chose another language) translates
 // from the English again. A text that code changed after a pass (a path, a count, a text the code
 // translated itself) belongs to that code and is left alone; it is never looked up, so no data

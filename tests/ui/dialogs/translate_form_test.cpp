@@ -190,6 +190,19 @@ TEST_F(TranslateFormTest, ASecondPassTranslatesFromTheEnglishAndLeavesCodeTextsA
   delete sample.window.findChild<QToolButton*>("keyOpenButton")->menu();
 }
 
+TEST_F(TranslateFormTest, AWindowBuiltWithTranslatedTextsIsTranslatedFromTheirEnglish) {
+  const std::string german = dir.WriteFile("German-Braxel.txt", "\"Title\",\"Titel\"\n");
+  UseDictionary("German", {{"Title", "Titel"}}, german);
+  QWidget window;
+  auto* label = new QLabel(QString::fromStdString(Translate("Title")), &window);
+  ui::TranslateForm(&window);
+  EXPECT_EQ(label->text(), "Titel");
+  EXPECT_EQ(test::ReadWholeFile(german), "\"Title\",\"Titel\"\n") << "no translation looked up";
+  UseDictionary("French", kFrench);
+  ui::TranslateForm(&window);
+  EXPECT_EQ(label->text(), "Titre");
+}
+
 TEST_F(TranslateFormTest, AnUntranslatedDesignTextIsAppendedToTheLanguageFileOnce) {
   const std::string file = dir.WriteFile("German-Braxel.txt", "\"Title\",\"Titel\"\n");
   UseDictionary("German", {{"Title", "Titel"}}, file);
