@@ -2,6 +2,7 @@
 #include "ui/common/translate_form.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,31 +30,46 @@ bool HasTranslateFalseTag(const QObject* object) {
   return object->property(kTagProperty).toString() == QLatin1String(kTranslateFalse);
 }
 
-// The English text of each translation of the current language, for the pass in progress.
-const std::unordered_map<std::string, std::string>* gEnglishOf = nullptr;
+// The English text of each translation of the current language, for the pass in progress: the
+// translations as they are, and trimmed (windows may show a translation without its blanks).
+struct EnglishOf {
+  std::unordered_map<std::string, std::string> exact;
+  std::unordered_map<std::string, std::string> trimmed;
+};
+const EnglishOf* gEnglishOf = nullptr;
 
 // Sets gEnglishOf for one pass.
 class EnglishOfTranslations {
  public:
   EnglishOfTranslations() {
-    for (const auto& [english, translated] : Translator().dictTranslations)
-      if (translated != english) map_.emplace(translated, english);
+    for (const auto& [english, translated] : Translator().dictTranslations) {
+      if (translated != english) map_.exact.emplace(translated, english);
+      const std::string trimmed = QString::fromStdString(translated).trimmed().toStdString();
+      if (trimmed != translated) map_.trimmed.emplace(trimmed, english);
+    }
     gEnglishOf = &map_;
   }
   ~EnglishOfTranslations() { gEnglishOf = nullptr; }
 
  private:
-  std::unordered_map<std::string, std::string> map_;
+  EnglishOf map_;
+};
+
+struct Design {
+  QString english;
+  bool trimmed = false;  // the control shows the translation without its blanks
 };
 
 // The design text of a control met for the first time: its text, or the English text it
 // translates when the window was built with translated texts.
-QString DesignText(const QString& current) {
+Design DesignText(const QString& current) {
   const std::string text = current.toStdString();
-  if (gEnglishOf && !Translator().dictTranslations.contains(text))
-    if (const auto found = gEnglishOf->find(text); found != gEnglishOf->end())
-      return QString::fromStdString(found->second);
-  return current;
+  if (!gEnglishOf || Translator().dictTranslations.contains(text)) return {current};
+  if (const auto found = gEnglishOf->exact.find(text); found != gEnglishOf->exact.end())
+    return {QString::fromStdString(found->second)};
+  if (const auto found = gEnglishOf->trimmed.find(text); found != gEnglishOf->trimmed.end())
+    return {QString::fromStdString(found->second), true};
+  return {current};
 }
 
 // One translatable text of a control (its caption, its tool tip, a tab's text...). The design
@@ -63,10 +79,13 @@ void TranslateSlot(QObject* owner, const QString& slot, const QString& current,
                    const std::function<void(const QString&)>& set) {
   const QByteArray sourceKey = ("braxelSource:" + slot).toUtf8();
   const QByteArray shownKey = ("braxelShown:" + slot).toUtf8();
+  const QByteArray trimKey = ("braxelTrim:" + slot).toUtf8();
   const QVariant shown = owner->property(shownKey.constData());
   QString source;
   if (!shown.isValid()) {
-    source = DesignText(current);
+    const Design design = DesignText(current);
+    source = design.english;
+    if (design.trimmed) owner->setProperty(trimKey.constData(), true);
   } else if (shown.toString() == current) {
     source = owner->property(sourceKey.constData()).toString();
   } else {
@@ -75,6 +94,7 @@ void TranslateSlot(QObject* owner, const QString& slot, const QString& current,
   QString translated = source;
   if (!source.trimmed().isEmpty())
     translated = QString::fromStdString(Translate(source.toStdString()));
+  if (owner->property(trimKey.constData()).toBool()) translated = translated.trimmed();
   owner->setProperty(sourceKey.constData(), source);
   owner->setProperty(shownKey.constData(), translated);
   if (translated != current) set(translated);
@@ -151,8 +171,9 @@ void TranslateControl(QWidget* w) {
     if (!tagged)
       TranslateSlot(w, "text", group->title(), [group](const QString& t) { group->setTitle(t); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    // A line edit inside a combo box belongs to the combo box.
-    if (!tagged && !qobject_cast<QComboBox*>(w->parentWidget()))
+    // A line edit inside a combo or spin box belongs to that box.
+    if (!tagged && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+        !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
       TranslateSlot(w, "text", edit->text(), [edit](const QString& t) { edit->setText(t); });
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
     if (!tagged)

@@ -106,6 +106,15 @@ bool ChooseLanguage(QWidget* owner) {
   const std::string chosenLanguage = Translator().sCurrentLanguage;
   const std::string chosenFont = Translator().sLanguageFont;
   if (chosenLanguage != language || chosenFont != font) {
+    // A pass in the old language first, so a window that was never translated since it was
+    // built has its design texts known before the dictionary changes.
+    {
+      TranslatorState old = Translator();
+      old.sCurrentLanguage = language;
+      old.sLanguageFont = font;
+      SetTranslatorState(std::move(old));
+      RetranslateOpenWindows();
+    }
     ActivateLanguage(chosenLanguage, chosenFont);
     RetranslateOpenWindows();
   }

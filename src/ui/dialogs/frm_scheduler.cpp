@@ -65,6 +65,7 @@ FrmScheduler::FrmScheduler(const SchedulerClock& clock, HistoryLists& lists, QWi
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
+  Timer1->setTimerType(Qt::PreciseTimer);  // one tick a second, not a second and a bit
   connect(Timer1, &QTimer::timeout, this, [this] { scheduler().Timer1_Timer(); });
   scheduler().TimerEnabledChanged = [this](bool enabled) { TimerEnabledChanged(enabled); };
   BuildLayout();

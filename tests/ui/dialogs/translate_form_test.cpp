@@ -192,15 +192,18 @@ TEST_F(TranslateFormTest, ASecondPassTranslatesFromTheEnglishAndLeavesCodeTextsA
 
 TEST_F(TranslateFormTest, AWindowBuiltWithTranslatedTextsIsTranslatedFromTheirEnglish) {
   const std::string german = dir.WriteFile("German-Braxel.txt", "\"Title\",\"Titel\"\n");
-  UseDictionary("German", {{"Title", "Titel"}}, german);
+  UseDictionary("German", {{"Title", "Titel"}, {"   Open", "   Öffnen"}}, german);
   QWidget window;
   auto* label = new QLabel(QString::fromStdString(Translate("Title")), &window);
+  auto* button = new QPushButton(QString::fromStdString(Translate("   Open")).trimmed(), &window);
   ui::TranslateForm(&window);
   EXPECT_EQ(label->text(), "Titel");
+  EXPECT_EQ(button->text(), "Öffnen");
   EXPECT_EQ(test::ReadWholeFile(german), "\"Title\",\"Titel\"\n") << "no translation looked up";
-  UseDictionary("French", kFrench);
+  UseDictionary("French", {{"Title", "Titre"}, {"   Open", "   Ouvrir"}});
   ui::TranslateForm(&window);
   EXPECT_EQ(label->text(), "Titre");
+  EXPECT_EQ(button->text(), "Ouvrir");
 }
 
 TEST_F(TranslateFormTest, AnUntranslatedDesignTextIsAppendedToTheLanguageFileOnce) {
