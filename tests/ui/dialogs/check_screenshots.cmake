@@ -8,7 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(name frmConversionOptions-TIFF frmConversionOptions-JPEG frmConversionOptions-Tags
              frmOptions frmLanguage frmPleaseWait frmTypeMatchNotification frmPromptWithDisableOption
-             frmScheduler-Calendar frmScheduler-TimeBased frmScheduler-Options)
+             frmScheduler-Calendar frmScheduler-TimeBased frmScheduler-Options frmMainMDI-German)
   file(SIZE ${OUTPUT}/${name}.png size)
   if(size LESS 2000)
     message(FATAL_ERROR "${name}.png is missing or empty")

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // dialog_screenshots OUTPUT_FOLDER: shows each dialog with sample values and saves a picture of
-// it as OUTPUT_FOLDER/<window>.png. Run on a real display server (xvfb-run) for the pictures in
+// it as OUTPUT_FOLDER/<window>.png, and the main window in German from the shipped language file
+// as frmMainMDI-German.png. Run on a real display server (xvfb-run) for the pictures in
 // docs/screenshots.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -14,7 +17,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/process_state.h"
 #include "engine/session.h"
+#include "i18n/translator.h"
 #include "scheduler/scheduler.h"
 #include "settings/history_lists.h"
 #include "settings/privacy_mode.h"
@@ -23,6 +28,11 @@
 #include "ui/dialogs/frm_options.h"
 #include "ui/dialogs/frm_scheduler.h"
 #include "ui/dialogs/small_dialogs.h"
+#include "ui/main/frm_main.h"
+#include "ui/main/frm_main_mdi.h"
+#include "ui/main/item_composer.h"
+#include "ui/main/widgets.h"
+#include "ui/main/window_dialogs.h"
 
 namespace {
 
@@ -103,6 +113,25 @@ int main(int argc, char** argv) {
   ok = Save(&scheduler, folder, "frmScheduler-TimeBased") && ok;
   scheduler.tsScheduler->setCurrentIndex(1);
   ok = Save(&scheduler, folder, "frmScheduler-Options") && ok;
+
+  // The main window in German, as it starts with German chosen, with one item composed.
+  QTemporaryDir home;
+  Process().sIniFilePath = (home.path() + "/QV_SearchHistory.INI").toStdString();
+  Process().sAppDataFolder = (home.path() + "/").toStdString();
+  QDir().mkpath(home.path() + "/Languages");
+  QFile::copy(QString(BRAXEL_LANGUAGES_DIR) + "/German-Braxel.txt", home.path() + "/Languages/German-Braxel.txt");
+  ActivateLanguage("German", "");
+  {
+    ui::FrmMainMDI frame;
+    ui::WindowDialogs::Install(frame);
+    frame.resize(1180, 720);
+    ui::ItemComposer& composer = *frame.main()->composer();
+    ui::SelectData(composer.cbFileTypeTarget, 1);
+    ui::SetBoxText(composer.cbOriginalFile, "/home/me/Pictures/Holiday/*.png");
+    ui::SetBoxText(composer.cbTargetFile, "/home/me/Pictures/Holiday/jpeg/*.jpg");
+    ok = Save(&frame, folder, "frmMainMDI-German") && ok;
+    frame.main()->session().bAskToSaveBXJFileBeforeExit = false;
+  }
 
   return ok ? 0 : 1;
 }
