@@ -24,7 +24,7 @@
 #include "engine/job_run.h"
 #include "engine/process_state.h"
 #include "i18n/language_file.h"
-#include "job/job_file.h"
+#include "job/job_test_support.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "ui/dialogs/dialog_test_support.h"
@@ -292,12 +292,8 @@ TEST_F(MainWindowDialogs, ConversionOptionsAndTheTypeMismatchNotice) {
 // within 5 seconds while the frame's caption counts down; ending it restores the caption.
 TEST_F(MainWindowDialogs, TheSchedulerWindowRunsARealJobEveryTwoSeconds) {
   test::WriteImage(dir.Sub("in/a.png"), 8, 9);
-  Session author;
-  ResetToDoGrid(author.fgToDo);
-  author.fgToDo.InsertRow(1, {"", "^^^^^^^^^^^^^^^^^^^^", "1", "C", dir.Sub("in/*.png"), "8", "png",
-                              dir.Sub("out/*.bmp"), "2", "bmp", ""});
   const std::string job = dir.Sub("every two seconds.bxj");
-  ASSERT_TRUE(WriteJobFile(job, author.fgToDo).ok());
+  ASSERT_TRUE(test::WritePngToBmpJob(job, dir.Sub("in"), dir.Sub("out")));
 
   Open();
   FrmScheduler* window = dialogs->scheduler();

@@ -11,9 +11,14 @@
 namespace braxel::ui {
 namespace {
 
-// "Log File(*.LOG)|*.LOG|All Files (*.*)|*.*" as Qt name filters: patterns match either letter
-// case and "*.*" matches every name.
-QStringList NameFilters(const std::string& filter) {
+std::shared_ptr<DesktopServices>& Current() {
+  static std::shared_ptr<DesktopServices> services = std::make_shared<SystemDesktopServices>();
+  return services;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const std::string& filter) {
   QStringList filters;
   const QStringList pieces = QString::fromStdString(filter).split('|');
   for (int i = 0; i + 1 < pieces.size(); i += 2) {
@@ -35,13 +40,6 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
-std::shared_ptr<DesktopServices>& Current() {
-  static std::shared_ptr<DesktopServices> services = std::make_shared<SystemDesktopServices>();
-  return services;
-}
-
-}  // namespace
-
 std::string SystemDesktopServices::PickFile(QWidget* owner, const std::string& title,
                                             const std::string& filter, int filterIndex,
                                             const std::string& start) {
@@ -51,7 +49,7 @@ std::string SystemDesktopServices::PickFile(QWidget* owner, const std::string& t
       caption.contains(QString::fromStdString(Translate("save")), Qt::CaseInsensitive);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QStringList filters = NameFilters(filter);
+  const QStringList filters = QtNameFilters(filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())

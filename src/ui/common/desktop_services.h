@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ class SystemDesktopServices : public DesktopServices {
   bool OpenUrl(const std::string& url) override;
   bool OpenFile(const std::string& path) override;
 };
+
+// "Log File(*.LOG)|*.LOG|All Files (*.*)|*.*" as Qt name filters: patterns match either letter
+// case and "*.*" matches every name.
+QStringList QtNameFilters(const std::string& filter);
 
 // The process's services; SystemDesktopServices until others are set.
 DesktopServices& Desktop();

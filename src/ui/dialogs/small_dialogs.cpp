@@ -45,6 +45,22 @@ QPixmap TarnwellLogo() {
   return logo;
 }
 
+// The row under a notice: "Never show this message again", then Continue and Cancel.
+QHBoxLayout* NewNeverShowAgainRow(QDialog* window, QCheckBox*& chkDontShowAgain,
+                                  QPushButton*& cmdContinue, QPushButton*& cmdCancel) {
+  chkDontShowAgain =
+      NewCheckBox(window, "chkDontShowAgain", TranslatableText("Never show this message again"));
+  cmdContinue = NewButton(window, "cmdContinue", TranslatableText("&Continue"));
+  cmdCancel = NewButton(window, "cmdCancel", TranslatableText("Ca&ncel"));
+  cmdContinue->setDefault(true);
+  auto* row = new QHBoxLayout;
+  row->addWidget(chkDontShowAgain);
+  row->addStretch();
+  row->addWidget(cmdContinue);
+  row->addWidget(cmdCancel);
+  return row;
+}
+
 }  // namespace
 
 FrmPleaseWait::FrmPleaseWait(QWidget* parent) : QDialog(parent, Qt::SplashScreen) {
@@ -114,16 +130,7 @@ FrmTypeMatchNotification::FrmTypeMatchNotification(QWidget* parent) : QDialog(pa
                                 "specified \".BMP\" for the Input File extension.  Do you want "
                                 "to continue?"));
   Label1->setWordWrap(true);
-  chkDontShowAgain =
-      NewCheckBox(this, "chkDontShowAgain", TranslatableText("Never show this message again"));
-  cmdContinue = NewButton(this, "cmdContinue", TranslatableText("&Continue"));
-  cmdCancel = NewButton(this, "cmdCancel", TranslatableText("Ca&ncel"));
-  cmdContinue->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(chkDontShowAgain);
-  buttons->addStretch();
-  buttons->addWidget(cmdContinue);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = NewNeverShowAgainRow(this, chkDontShowAgain, cmdContinue, cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addLayout(buttons);
@@ -165,16 +172,7 @@ FrmPromptWithDisableOption::FrmPromptWithDisableOption(QWidget* parent) : QDialo
   lblNotification->setMinimumWidth(420);
   // The caller's text arrives translated.
   SetTag(lblNotification, kTranslateFalse);
-  chkDontShowAgain =
-      NewCheckBox(this, "chkDontShowAgain", TranslatableText("Never show this message again"));
-  cmdContinue = NewButton(this, "cmdContinue", TranslatableText("&Continue"));
-  cmdCancel = NewButton(this, "cmdCancel", TranslatableText("Ca&ncel"));
-  cmdContinue->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(chkDontShowAgain);
-  buttons->addStretch();
-  buttons->addWidget(cmdContinue);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = NewNeverShowAgainRow(this, chkDontShowAgain, cmdContinue, cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblNotification);
   layout->addSpacing(8);

@@ -76,6 +76,11 @@ WindowDialogs::WindowDialogs(FrmMainMDI& frame, const SchedulerClock* clock)
   if (!Process().bCommandLineMode) scheduler_->Load(Process().sIniFilePath);
 }
 
+WindowDialogs::~WindowDialogs() {
+  // The scheduler window goes first: its schedule reads the clock this object owns.
+  delete scheduler_;
+}
+
 void WindowDialogs::ShowScheduler() {
   scheduler_->ShowModally(Process().sIniFilePath);
   frame_.main()->UpdateMenuToolbar();

@@ -24,6 +24,7 @@ class WindowDialogs : public QObject {
   // given, must outlive the frame; otherwise the machine's clocks are used. The frame owns the
   // result.
   static WindowDialogs* Install(FrmMainMDI& frame, const SchedulerClock* clock = nullptr);
+  ~WindowDialogs() override;
 
   FrmScheduler* scheduler() const { return scheduler_; }
 
