@@ -16,10 +16,10 @@
 #include "engine/translate.h"
 #include "platform/path.h"
 #include "ui/main/composer_rules.h"
+#include "ui/common/translate_form.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/item_composer.h"
 #include "ui/main/pictures.h"
-#include "ui/common/translate_form.h"
 #include "ui/main/widgets.h"
 
 namespace braxel::ui {

@@ -31,7 +31,6 @@ class DialogFilePicker : public FilePicker {
   std::string PickFolder(QWidget* owner, const std::string& start) override;
 };
 
-
 // Message boxes (QMessageBox) with the given titles, texts and buttons, over `parent`.
 class MessageBoxPrompter : public Prompter {
  public:
