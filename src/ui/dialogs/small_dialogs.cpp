@@ -209,11 +209,14 @@ void FrmPromptWithDisableOption::keyReleaseEvent(QKeyEvent* event) {
 
 PrivacyPromptAnswer ShowPromptWithDisableOption(QWidget* owner, const std::string& caption,
                                                 const std::string& text, bool showCancel) {
+  // The arrow pointer while the prompt shows, whatever pointer a busy window set.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
   FrmPromptWithDisableOption prompt(owner);
   prompt.setWindowTitle(Q(caption));
   prompt.lblNotification->setText(Q(text));
   prompt.cmdCancel->setVisible(showCancel);
   prompt.exec();
+  QApplication::restoreOverrideCursor();
   return {prompt.bClickedContinue, prompt.bClickedCheckBox};
 }
 

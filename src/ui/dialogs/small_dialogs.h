@@ -83,7 +83,8 @@ class FrmPromptWithDisableOption : public QDialog {
   void keyReleaseEvent(QKeyEvent* event) override;
 };
 
-// Shows the prompt modally over `owner` with `caption` and `text`; the answer and the check box.
+// Shows the prompt modally over `owner` with `caption` and `text`, with the arrow pointer; the
+// answer and the check box.
 PrivacyPromptAnswer ShowPromptWithDisableOption(QWidget* owner, const std::string& caption,
                                                 const std::string& text, bool showCancel);
 // The privacy-mode explanation before privacy mode is switched on, with Cancel.
