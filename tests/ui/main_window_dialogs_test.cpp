@@ -125,7 +125,8 @@ TEST_F(MainWindowDialogs, SkipProcessedFilesSetInOptionsSkipsAnExistingOutputInT
   EXPECT_TRUE(FileExists(dir.Sub("out/b.bmp")));
   // The option is kept in the settings file when the program ends.
   frame->close();
-  EXPECT_EQ(GetProfileString(Process().sIniFilePath, "frmMain", "bSkipProcessedFiles", "", 500), "TRUE");
+  EXPECT_EQ(GetProfileString(Process().sIniFilePath, "frmMain", "bSkipProcessedFiles", "", 500),
+            "TRUE");
 }
 
 TEST_F(MainWindowDialogs, PrivacyModeEmptiesTheHistoryMenusAndRestoresThem) {
@@ -145,7 +146,8 @@ TEST_F(MainWindowDialogs, PrivacyModeEmptiesTheHistoryMenusAndRestoresThem) {
   const auto recentJobs = [this] {
     std::vector<std::string> entries;
     for (QAction* action : Main().findChild<QMenu*>("mnuFile")->actions())
-      if (action->objectName().startsWith("mnuMRU(")) entries.push_back(action->text().toStdString());
+      if (action->objectName().startsWith("mnuMRU("))
+        entries.push_back(action->text().toStdString());
     return entries;
   };
   const std::vector<std::string> stored = {"/pictures/new/*.png", "/pictures/old/*.png"};
@@ -200,7 +202,8 @@ TEST_F(MainWindowDialogs, GermanChosenInTheLanguageWindowShowsTheMenusInGerman) 
   Trigger("mnuLanguage");
   EXPECT_TRUE(*shown);
   EXPECT_EQ(Translator().sCurrentLanguage, "German");
-  EXPECT_EQ(GetProfileString(Process().sIniFilePath, "Language", "Language_Code", "", 128), "German");
+  EXPECT_EQ(GetProfileString(Process().sIniFilePath, "Language", "Language_Code", "", 128),
+            "German");
 
   // Every menu and its entries show the shipped file's translation of their English caption.
   const auto expected = [&table](std::string_view english) {
@@ -306,8 +309,9 @@ TEST_F(MainWindowDialogs, TheSchedulerWindowRunsARealJobEveryTwoSeconds) {
     EXPECT_TRUE(FileExists(dir.Sub("out/a.bmp"))) << "run " << runs;
   };
   std::vector<std::string> captions;
-  QObject::connect(frame.get(), &QWidget::windowTitleChanged,
-                   [&captions](const QString& caption) { captions.push_back(caption.toStdString()); });
+  QObject::connect(frame.get(), &QWidget::windowTitleChanged, [&captions](const QString& caption) {
+    captions.push_back(caption.toStdString());
+  });
 
   auto shown = WhenShown("frmScheduler", [&job](QWidget* shownWindow) {
     auto* scheduler = static_cast<FrmScheduler*>(shownWindow);

@@ -4,11 +4,11 @@
 //
 // Windows call TranslateForm at the end of their load, so the texts present then are the window's
 // design texts: English, or already translated by a window that built its controls through
-// Translate (the English text is then found from the dictionary). TranslateForm remembers each design text
-// and what it showed for it, so a later pass (after the user chose another language) translates
-// from the English again. A text that code changed after a pass (a path, a count, a text the code
-// translated itself) belongs to that code and is left alone; it is never looked up, so no data
-// ends up in a language file.
+// Translate (the English text is then found from the dictionary). TranslateForm remembers each
+// design text and what it showed for it, so a later pass (after the user chose another language)
+// translates from the English again. A text that code changed after a pass (a path, a count, a text
+// the code translated itself) belongs to that code and is left alone; it is never looked up, so no
+// data ends up in a language file.
 //
 // By type: tab bars translate every tab's text and tool tip; tool-bar and menu actions their
 // text (not separators, "-" or a "TranslateFalse" tag) and tool tip; push and tool buttons their

@@ -39,7 +39,8 @@ WindowDialogs::WindowDialogs(FrmMainMDI& frame, const SchedulerClock* clock)
   };
   scheduler.DisplayTimeRemainingEvent = [this](int32_t& days, int32_t& hours, int32_t& minutes,
                                                int32_t& seconds) {
-    frame_.setWindowTitle(QString::fromStdString(TimeRemainingCaption(days, hours, minutes, seconds)));
+    frame_.setWindowTitle(
+        QString::fromStdString(TimeRemainingCaption(days, hours, minutes, seconds)));
   };
   connect(scheduler_, &FrmScheduler::scheduleStateChanged, this, [this, main](bool running) {
     main->UpdateMenuToolbar();
@@ -59,13 +60,17 @@ WindowDialogs::WindowDialogs(FrmMainMDI& frame, const SchedulerClock* clock)
     return EditConversionOptions(owner, main->composer()->sImageConversionOptions, openOptions);
   };
   hooks.privacyMode = [main](QWidget* owner) {
-    return PrivacyMenuClicked(main->settings(), main->historyLists(),
-                              [owner](const PrivacyPrompt& prompt) { return AskPrivacyPrompt(owner, prompt); });
+    return PrivacyMenuClicked(
+        main->settings(), main->historyLists(),
+        [owner](const PrivacyPrompt& prompt) { return AskPrivacyPrompt(owner, prompt); });
   };
-  hooks.noticeWithDisable = [](QWidget* owner, const std::string& caption, const std::string& text) {
+  hooks.noticeWithDisable = [](QWidget* owner, const std::string& caption,
+                               const std::string& text) {
     return ShowPromptWithDisableOption(owner, caption, text, /*showCancel=*/false).neverShowAgain;
   };
-  hooks.confirmTypeMismatch = [main](QWidget* owner) { return ConfirmTypeMismatch(owner, main->settings()); };
+  hooks.confirmTypeMismatch = [main](QWidget* owner) {
+    return ConfirmTypeMismatch(owner, main->settings());
+  };
   hooks.unload = [this] {
     scheduler_->Unload();
     // Nothing runs from the schedule once the program is closing.

@@ -8,11 +8,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   Process().sIniFilePath = (home.path() + "/QV_SearchHistory.INI").toStdString();
   Process().sAppDataFolder = (home.path() + "/").toStdString();
   QDir().mkpath(home.path() + "/Languages");
-  QFile::copy(QString(BRAXEL_LANGUAGES_DIR) + "/German-Braxel.txt", home.path() + "/Languages/German-Braxel.txt");
+  QFile::copy(QString(BRAXEL_LANGUAGES_DIR) + "/German-Braxel.txt",
+              home.path() + "/Languages/German-Braxel.txt");
   ActivateLanguage("German", "");
   {
     ui::FrmMainMDI frame;
