@@ -44,6 +44,12 @@ struct WindowExtensions {
   std::function<bool(QWidget* owner)> privacyMode;        // the privacy menu entry; true when toggled
   // The prompt with "Never show this message again": returns whether the box was ticked.
   std::function<bool(QWidget* owner, const std::string& caption, const std::string& text)> noticeWithDisable;
+  // frmTypeMatchNotification for an input whose extension does not match its format: true to
+  // continue.
+  std::function<bool(QWidget* owner)> confirmTypeMismatch;
+  // Run when the main window unloads, before it writes its settings (the scheduler window's
+  // unload).
+  std::function<void()> unload;
 };
 
 class FrmMain : public QMainWindow, public JobWindow, public ComposerHost, public ViewerHost, public PreviewHost {
@@ -66,6 +72,10 @@ class FrmMain : public QMainWindow, public JobWindow, public ComposerHost, publi
   QPushButton* Button(std::string_view name) const;
 
   void SetExtensions(WindowExtensions extensions);
+  const WindowExtensions& extensions() const { return extensions_; }
+  // After a change of language: the texts the window's code shows (status panels, command
+  // states) in the new language.
+  void LanguageChanged();
   void SetFilePicker(std::unique_ptr<FilePicker> picker);
 
   // Every command: what a tool bar button, menu entry, pop-up entry or job button calls.
