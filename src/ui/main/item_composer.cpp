@@ -543,6 +543,8 @@ void ItemComposer::FillLists() {
   FillCombo(special->cbCommandLineThreadPriority, list);
   for (size_t i = 0; i < chosen.size(); ++i)
     if (chosen[i]) SelectData(lists[i], *chosen[i]);
+  // The chosen process's description, tabs, captions and choices in the new language.
+  if (sActionToDo_ == "S") RefreshGUISpecializedProcess();
 }
 
 HistoryLists::ItemTexts ItemComposer::HistoryTexts() const {

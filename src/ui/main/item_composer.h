@@ -79,7 +79,8 @@ class ItemComposer : public QWidget {
   void FillHistories(const HistoryLists& lists, const std::string& action = "");
   HistoryLists::ItemTexts HistoryTexts() const;
   // Fills the format, special-process, window-state and priority lists with their entries in the
-  // current language; a refill keeps each list's choice.
+  // current language; a refill keeps each list's choice. A chosen special process is shown again,
+  // so its parameters' captions follow the language too.
   void FillLists();
 
   // The settings the composer's controls restore and keep.

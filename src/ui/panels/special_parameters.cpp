@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include "ui/common/translate_form.h"
 #include "ui/viewer/viewer_support.h"
 
 namespace braxel::ui {
@@ -42,7 +43,7 @@ SpecialParameters::SpecialParameters(QWidget* parent) : QFrame(parent) {
     auto* l = new QLabel(this);
     l->setObjectName(name);
     l->setWordWrap(true);
-    l->setProperty("tag", "TranslateFalse");  // the captions follow the chosen process
+    SetTag(l, kTranslateFalse);  // the captions follow the chosen process
     return l;
   };
   lblSpecialProcessTextEntryDescription1 = label("lblSpecialProcessTextEntryDescription1");
@@ -89,26 +90,26 @@ SpecialParameters::SpecialParameters(QWidget* parent) : QFrame(parent) {
 
   cbSpecialProcessListBox = new QComboBox(this);
   cbSpecialProcessListBox->setObjectName("cbSpecialProcessListBox");
-  cbSpecialProcessListBox->setProperty("tag", "TranslateFalse");  // filled translated per process
+  SetTag(cbSpecialProcessListBox, kTranslateFalse);  // filled translated per process
   grid->addWidget(cbSpecialProcessListBox, 3, 0, 1, 3, Qt::AlignLeft);
 
   cbSpecialProcessBoolean = new QCheckBox(this);
   cbSpecialProcessBoolean->setObjectName("cbSpecialProcessBoolean");
-  cbSpecialProcessBoolean->setProperty("tag", "TranslateFalse");
+  SetTag(cbSpecialProcessBoolean, kTranslateFalse);
   grid->addWidget(cbSpecialProcessBoolean, 6, 0, 1, 3);
 
   cmdSpecialProcessShowDialog = new QPushButton(Tr("Choose Color"), this);
   cmdSpecialProcessShowDialog->setObjectName("cmdSpecialProcessShowDialog");
   lblColorSelected1 = new QLabel(kSwatchCaption, this);
   lblColorSelected1->setObjectName("lblColorSelected1");
-  lblColorSelected1->setProperty("tag", "TranslateFalse");
+  SetTag(lblColorSelected1, kTranslateFalse);
   lblColorSelected1->setAutoFillBackground(true);
   lblColorSelected1->setFrameShape(QFrame::Box);
   lblColorSelected1->setCursor(Qt::PointingHandCursor);
   lblColorSelected1->installEventFilter(this);
   lblColorSelected2 = new QLabel("0", this);
   lblColorSelected2->setObjectName("lblColorSelected2");
-  lblColorSelected2->setProperty("tag", "TranslateFalse");
+  SetTag(lblColorSelected2, kTranslateFalse);
   auto* colourRow = new QHBoxLayout;
   colourRow->addWidget(cmdSpecialProcessShowDialog);
   colourRow->addWidget(lblColorSelected1);

@@ -20,6 +20,7 @@
 #include "engine/translate.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "ui/common/translate_form.h"
 #include "ui/viewer/viewer_rules.h"
 #include "ui/viewer/viewer_support.h"
 
@@ -73,6 +74,7 @@ EmbeddedViewer::EmbeddedViewer(ViewerHost& host, QWidget* parent) : QFrame(paren
     navigatorLayout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel("1", navigator);
     label->setObjectName(Indexed("lblFrame", view));
+    SetTag(label, kTranslateFalse);  // a frame number
     label->setMinimumWidth(24);
     label->setAlignment(Qt::AlignCenter);
     auto* frames = new QScrollBar(Qt::Horizontal, navigator);
@@ -146,6 +148,7 @@ EmbeddedViewer::EmbeddedViewer(ViewerHost& host, QWidget* parent) : QFrame(paren
   percentLayout->setContentsMargins(0, 0, 0, 0);
   lblZoomPercentage = new QLabel("100%", frameZoomPercentage);
   lblZoomPercentage->setObjectName("lblZoomPercentage");
+  SetTag(lblZoomPercentage, kTranslateFalse);
   lblZoomPercentage->setToolTip(Tr("Click to fit the image into the view"));
   lblZoomPercentage->setCursor(Qt::PointingHandCursor);
   lblZoomPercentage->setMinimumWidth(lblZoomPercentage->fontMetrics().horizontalAdvance("1600%") +

@@ -25,6 +25,7 @@
 #include "ui/main/composer_rules.h"
 #include "ui/viewer/image_view.h"
 #include "ui/viewer/viewer_rules.h"
+#include "ui/common/translate_form.h"
 #include "ui/viewer/viewer_support.h"
 
 namespace braxel::ui {
@@ -57,7 +58,7 @@ FrmImageViewer::FrmImageViewer(QWidget* parent) : QDialog(parent) {
   cbFile->setObjectName("cbFile");
   cbFile->setEditable(true);
   cbFile->setInsertPolicy(QComboBox::NoInsert);
-  cbFile->setProperty("tag", "TranslateFalse");
+  SetTag(cbFile, kTranslateFalse);
   cbFile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   cmdGetFilePath = new QPushButton(Tr("File"), this);
   cmdGetFilePath->setObjectName("cmdGetFilePath");
@@ -112,8 +113,10 @@ FrmImageViewer::FrmImageViewer(QWidget* parent) : QDialog(parent) {
   sbStatus->setSizeGripEnabled(true);
   sbStatusPanel1 = new QLabel(sbStatus);
   sbStatusPanel1->setObjectName("sbStatus.Panel(1)");
+  SetTag(sbStatusPanel1, kTranslateFalse);
   sbStatusPanel2 = new QLabel(sbStatus);
   sbStatusPanel2->setObjectName("sbStatus.Panel(2)");
+  SetTag(sbStatusPanel2, kTranslateFalse);
   sbStatus->addWidget(sbStatusPanel1);
   sbStatus->addWidget(sbStatusPanel2, 1);
   layout->addWidget(sbStatus);
