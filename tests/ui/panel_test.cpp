@@ -25,13 +25,12 @@
 #include "imaging/image_file.h"
 #include "special/preview.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/dialog_test_support.h"
 #include "ui/viewer_harness.h"
 
 namespace braxel {
 namespace {
 
-using test::App;
-using test::TempDir;
 using test::ViewerHarness;
 
 const std::string kPrefix(kDefaultConversionOptionsPrefix);
@@ -198,12 +197,7 @@ const std::vector<ExpectedPanel>& ExpectedPanels() {
   return kPanels;
 }
 
-class PanelTest : public ::testing::Test {
- protected:
-  void SetUp() override { App(); }
-  TempDir dir;
-  test::ScopedDialogs scoped;
-};
+using PanelTest = test::WindowTest;
 
 TEST_F(PanelTest, EveryProcessShowsItsTabsCaptionsAndDefaults) {
   ViewerHarness window;
@@ -266,7 +260,7 @@ TEST_F(PanelTest, ShowsTheShippedTranslations) {
 }
 
 // A small colour picture for previews.
-std::string SmallPicture(const TempDir& dir, const std::string& name, uint32_t width,
+std::string SmallPicture(const test::TempDir& dir, const std::string& name, uint32_t width,
                          uint32_t height) {
   return test::WriteFlatPicture(dir.Sub(name), 8, width, height, 180, 90, 30);
 }
@@ -390,24 +384,22 @@ TEST_F(PanelTest, ColourChoice) {
   ui::SpecialParameters& p = *window.parameters;
   p.tsSpecialProcessParameters->setCurrentIndex(1);
   // The same colour again is no edit.
-  scoped.dialogs->colourAnswer = QColor(0, 0, 0);
+  desktop->colours.push_back(QColor(0, 0, 0));
   p.cmdSpecialProcessShowDialog->click();
-  EXPECT_EQ(scoped.dialogs->colourDialogs, 1);
+  EXPECT_EQ(desktop->colourStarts.size(), 1u);
   EXPECT_EQ(window.edits, 0);
   // Cancelled: nothing.
-  scoped.dialogs->colourAnswer.reset();
   QTest::mouseClick(p.lblColorSelected1, Qt::LeftButton);  // the swatch opens the dialog too
-  EXPECT_EQ(scoped.dialogs->colourDialogs, 2);
+  EXPECT_EQ(desktop->colourStarts.size(), 2u);
   EXPECT_EQ(window.edits, 0);
-  scoped.dialogs->colourAnswer = QColor(255, 128, 1);
+  desktop->colours.push_back(QColor(255, 128, 1));
   p.cmdSpecialProcessShowDialog->click();
   EXPECT_EQ(window.edits, 1);
   EXPECT_EQ(p.lblColorSelected2->text(), "98559");  // 255 + 256 x 128 + 65536 x 1
   EXPECT_EQ(p.lblColorSelected1->palette().color(QPalette::Window), QColor(255, 128, 1));
   EXPECT_EQ(window.details.Get(6), kPrefix + "0^0^98559^");
-  scoped.dialogs->colourAnswer.reset();
   p.cmdSpecialProcessShowDialog->click();
-  EXPECT_EQ(scoped.dialogs->shownColour, QColor(255, 128, 1));
+  EXPECT_EQ(desktop->colourStarts.back(), QColor(255, 128, 1));
 }
 
 TEST_F(PanelTest, StoredValuesComeBackPerProcessAndAStrayListPositionShowsNoChoice) {
@@ -438,7 +430,7 @@ TEST_F(PanelTest, StoredValuesComeBackPerProcessAndAStrayListPositionShowsNoChoi
 }
 
 // A 6000 x 4000 photo-like picture, written as JPEG.
-std::string LargePhoto(const TempDir& dir) {
+std::string LargePhoto(const test::TempDir& dir) {
   auto image = imaging::Image::Create(6000, 4000, imaging::PixelLayout::kRgb, imaging::Limits());
   if (!image) return "";
   for (uint32_t y = 0; y < 4000; ++y) {

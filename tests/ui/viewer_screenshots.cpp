@@ -20,6 +20,7 @@
 #include "ui/main/frm_main_mdi.h"
 #include "ui/main/item_composer.h"
 #include "ui/main/widgets.h"
+#include "ui/screenshot_support.h"
 #include "ui/viewer/frm_image_viewer.h"
 
 namespace {
@@ -53,15 +54,6 @@ Image Landscape(uint32_t width, uint32_t height) {
     }
   }
   return image;
-}
-
-bool Save(QWidget* window, const QString& folder, const QString& name) {
-  if (!window->isVisible()) window->show();
-  if (!QTest::qWaitForWindowExposed(window)) return false;
-  QTest::qWait(100);
-  const bool saved = window->grab().save(folder + "/" + name + ".png");
-  if (!saved) std::fprintf(stderr, "could not write %s\n", qPrintable(name));
-  return saved;
 }
 
 void Choose(braxel::ui::ItemComposer& composer, int32_t process) {
@@ -119,7 +111,7 @@ int main(int argc, char** argv) {
     angle->selectAll();
     QTest::keyClicks(angle, "140");
     ok = WaitForPreview(main) && ok;
-    ok = Save(&frame, folder, "special-process-preview") && ok;
+    ok = test::SaveWindowPicture(&frame, folder, "special-process-preview") && ok;
 
     Choose(composer, 2);  // Transform: Resize Image, keeping the aspect ratio
     ui::SpecialParameters& parameters = *composer.special->frameSpecialProcessParameters;
@@ -127,7 +119,7 @@ int main(int argc, char** argv) {
     parameters.txtSpecialProcessTextEntry1->selectAll();
     QTest::keyClicks(parameters.txtSpecialProcessTextEntry1, "800");
     ok = WaitForPreview(main) && ok;
-    ok = Save(&frame, folder, "special-process-resize") && ok;
+    ok = test::SaveWindowPicture(&frame, folder, "special-process-resize") && ok;
     main.session().bAskToSaveBXJFileBeforeExit = false;
   }
 
@@ -153,7 +145,7 @@ int main(int argc, char** argv) {
     viewer.resize(640, 600);
     viewer.Prepare("mruSourceSpecialized", list);
     viewer.HScrollFrame->setValue(1);
-    ok = Save(&viewer, folder, "frmImageViewer") && ok;
+    ok = test::SaveWindowPicture(&viewer, folder, "frmImageViewer") && ok;
     viewer.reject();
   }
   return ok ? 0 : 1;

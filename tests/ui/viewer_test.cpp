@@ -22,25 +22,26 @@
 #include "support/temp_dir.h"
 #include "ui/viewer/frm_image_viewer.h"
 #include "ui/viewer/viewer_rules.h"
+#include "ui/dialogs/dialog_test_support.h"
 #include "ui/viewer_harness.h"
 
 namespace braxel {
 namespace {
 
-using test::App;
-using test::TempDir;
 using test::ViewerHarness;
 
 uint8_t FirstSample(const ui::ImageView* view) { return view->image()->data()[0]; }
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    App();
+    WindowTest::SetUp();
     Process().sIniFilePath = dir.Sub("QV_SearchHistory.INI");
   }
-  void TearDown() override { Process().sIniFilePath.clear(); }
-  TempDir dir;
+  void TearDown() override {
+    Process().sIniFilePath.clear();
+    WindowTest::TearDown();
+  }
 };
 
 TEST_F(ViewerTest, ThreePageTiffShowsPageByPage) {
@@ -197,8 +198,6 @@ class ImageViewerWindowTest : public ViewerTest {
     list.Setup(10, Process().sIniFilePath, "mruSource");
   }
   clsMRU list;
-  test::ScopedDialogs scoped;
-  test::ScopedPrompter prompts;
 };
 
 TEST_F(ImageViewerWindowTest, BrowsesFramesAndAppliesTheChosenFile) {
@@ -225,9 +224,9 @@ TEST_F(ImageViewerWindowTest, BrowsesFramesAndAppliesTheChosenFile) {
     EXPECT_EQ(window.sbStatusPanel2->text(),
               "Total frames: [2], Current frame: [2], Image Width: [20], Image Height: [20]");
     // "File": the chosen picture is shown; a path that is no file clears the view.
-    scoped.dialogs->openAnswer = first;
+    desktop->files.push_back(first);
     window.cmdGetFilePath->click();
-    EXPECT_TRUE(scoped.dialogs->lastFilter.starts_with("All Picture Types|*.bmp;"));
+    EXPECT_TRUE(desktop->filters.back().starts_with("All Picture Types|*.bmp;"));
     EXPECT_EQ(window.RememberedPath(), first);
     window.cbFile->setEditText(QString::fromStdString(dir.Sub("missing.png")));
     EXPECT_EQ(window.Shown(), nullptr);
@@ -264,20 +263,20 @@ TEST_F(ImageViewerWindowTest, SavesTheShownImageInEveryWritableFormat) {
     const imaging::Codec* codec = imaging::FindCodecForFormat(entry.format);
     const bool writable = codec != nullptr && codec->save != nullptr;
     // The name without an extension gets the entry's.
-    scoped.dialogs->saveAnswer = {dir.Sub("saved" + std::to_string(i)), static_cast<int>(i) + 1};
-    prompts.prompter->shown.clear();
+    desktop->saveFiles.push_back({dir.Sub("saved" + std::to_string(i)), static_cast<int>(i) + 1});
+    prompter->shown.clear();
     window.CommandSave->click();
     const std::string_view pattern = entry.patterns.substr(0, entry.patterns.find(';'));
     const std::string written =
         dir.Sub("saved" + std::to_string(i) + std::string(pattern.substr(1)));
     if (!writable) {
       // A format without a writer fails with a message saying why.
-      ASSERT_EQ(prompts.prompter->shown.size(), 1u);
-      EXPECT_NE(prompts.prompter->shown[0].find("is not supported"), std::string::npos);
+      ASSERT_EQ(prompter->shown.size(), 1u);
+      EXPECT_NE(prompter->shown[0].find("is not supported"), std::string::npos);
       EXPECT_FALSE(FileExists(written));
       continue;
     }
-    EXPECT_TRUE(prompts.prompter->shown.empty()) << prompts.prompter->shown.front();
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown.front();
     imaging::ImageFile reader;
     imaging::Image back;
     ASSERT_TRUE(reader.LoadImageFile(written, back)) << written << ": " << reader.lastError();
@@ -294,24 +293,23 @@ TEST_F(ImageViewerWindowTest, CancelSavesNothingAndAFailedSaveSaysWhy) {
   list.AddUniqueItemToCollection(source);
   ui::FrmImageViewer window;
   window.Prepare("mruSource", list);
-  scoped.dialogs->saveAnswer = {};
   window.CommandSave->click();
-  EXPECT_EQ(scoped.dialogs->saveDialogs, 1);
-  EXPECT_TRUE(prompts.prompter->shown.empty());
+  EXPECT_EQ(desktop->saveDialogs, 1);
+  EXPECT_TRUE(prompter->shown.empty());
   // A folder that is a file: the save fails whoever runs it.
   const std::string notAFolder = dir.WriteFile("plain");
-  scoped.dialogs->saveAnswer = {notAFolder + "/out.png", 9};
+  desktop->saveFiles.push_back({notAFolder + "/out.png", 9});
   window.CommandSave->click();
-  ASSERT_EQ(prompts.prompter->shown.size(), 1u);
-  EXPECT_TRUE(prompts.prompter->shown[0].starts_with("Error|Unable to save image to file:\n" +
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_TRUE(prompter->shown[0].starts_with("Error|Unable to save image to file:\n" +
                                                      notAFolder + "/out.png"))
-      << prompts.prompter->shown[0];
-  EXPECT_NE(prompts.prompter->shown[0].find("ot a directory"), std::string::npos)
-      << prompts.prompter->shown[0];
+      << prompter->shown[0];
+  EXPECT_NE(prompter->shown[0].find("ot a directory"), std::string::npos)
+      << prompter->shown[0];
   // Without a shown image there is nothing to save and no dialog opens.
   window.cbFile->setEditText(QString::fromStdString(dir.Sub("missing.png")));
   window.CommandSave->click();
-  EXPECT_EQ(scoped.dialogs->saveDialogs, 2);
+  EXPECT_EQ(desktop->saveDialogs, 2);
 }
 
 }  // namespace

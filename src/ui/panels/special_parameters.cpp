@@ -14,7 +14,9 @@
 #include <QTabBar>
 
 #include "ui/common/translate_form.h"
-#include "ui/viewer/viewer_support.h"
+#include "ui/common/desktop_services.h"
+#include "ui/main/qt_dialogs.h"
+#include "ui/main/widgets.h"
 
 namespace braxel::ui {
 namespace {
@@ -23,6 +25,13 @@ constexpr int kSpinnerStart = 16000;
 constexpr int kSpinnerEnd = 32000;
 // The swatch's caption: 13 blanks give it its width.
 constexpr char kSwatchCaption[] = "             ";
+
+// Colour numbers: red + 256 x green + 65536 x blue.
+QColor ColourOfNumber(int32_t number) {
+  const auto n = static_cast<uint32_t>(number);
+  return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), static_cast<int>((n >> 16) & 0xFF));
+}
+int32_t NumberOfColour(const QColor& colour) { return colour.red() + 256 * colour.green() + 65536 * colour.blue(); }
 
 }  // namespace
 
@@ -240,7 +249,7 @@ void SpecialParameters::SpinnerMoved(PanelBox box, int value) {
 void SpecialParameters::ChooseColour() {
   if (IgnoringGuiEvents()) return;
   const QColor current = ColourOfNumber(panel_.contents().colour);
-  const std::optional<QColor> chosen = CurrentViewerDialogs().ChooseColour(this, current);
+  const std::optional<QColor> chosen = Desktop().PickColour(this, current);
   if (!chosen || NumberOfColour(*chosen) == panel_.contents().colour) return;
   panel_.SetColour(NumberOfColour(*chosen));
   ShowContents();

@@ -6,7 +6,7 @@
 
 #include "ui/panels/special_parameters.h"
 #include "ui/viewer/embedded_viewer.h"
-#include "ui/viewer/viewer_support.h"
+#include "ui/main/widgets.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<braxel::PreviewResult>)
 

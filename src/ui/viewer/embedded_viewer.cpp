@@ -22,7 +22,7 @@
 #include "platform/text.h"
 #include "ui/common/translate_form.h"
 #include "ui/viewer/viewer_rules.h"
-#include "ui/viewer/viewer_support.h"
+#include "ui/main/widgets.h"
 
 namespace braxel::ui {
 namespace {

@@ -26,7 +26,9 @@
 #include "ui/viewer/image_view.h"
 #include "ui/viewer/viewer_rules.h"
 #include "ui/common/translate_form.h"
-#include "ui/viewer/viewer_support.h"
+#include "ui/common/desktop_services.h"
+#include "ui/main/qt_dialogs.h"
+#include "ui/main/widgets.h"
 
 namespace braxel::ui {
 namespace {
@@ -232,8 +234,7 @@ void FrmImageViewer::FileBoxChanged() {
 void FrmImageViewer::ChooseFile() {
   frames_ = -1;
   HScrollFrame->setEnabled(false);
-  const std::string path =
-      CurrentViewerDialogs().OpenPicture(this, GetFileFilterForFormat(-1), BoxPath());
+  const std::string path = Desktop().PickFile(this, "", GetFileFilterForFormat(-1), 1, BoxPath());
   if (path.empty()) return;
   settingUp_ = true;
   cbFile->setEditText(Q(path));
@@ -243,14 +244,12 @@ void FrmImageViewer::ChooseFile() {
 
 void FrmImageViewer::SaveImage() {
   if (!shown_) return;
-  const ViewerDialogs::SaveChoice choice =
-      CurrentViewerDialogs().SavePicture(this, SaveImageFilter(), ParentFolder(remembered_));
-  if (choice.path.empty()) return;  // cancelled: nothing is saved
-  std::string path = choice.path;
-  int32_t format = SaveFormatForFilterIndex(choice.filterIndex);
+  int filterIndex = 0;
+  std::string path = Desktop().PickSaveFile(this, SaveImageFilter(), ParentFolder(remembered_), filterIndex);
+  if (path.empty()) return;  // cancelled: nothing is saved
+  int32_t format = SaveFormatForFilterIndex(filterIndex);
   if (format != 0 && GetExtension(path).empty())
-    path += "." + FirstExtension(
-                      SaveFormatEntries()[static_cast<size_t>(choice.filterIndex - 1)].patterns);
+    path += "." + FirstExtension(SaveFormatEntries()[static_cast<size_t>(filterIndex - 1)].patterns);
   if (format == 0) format = GetFormatForExtension(GetExtension(path));
   imageFile_.SetTiffCompression(1);
   std::string reason;
