@@ -74,12 +74,8 @@ bool WaitForPreview(braxel::ui::FrmMain& main) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle("Fusion");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(folder);
+  const QString folder = braxel::test::PictureFolder(argc, argv);
+  if (folder.isEmpty()) return 2;
   using namespace braxel;
   InstallSpecialProcesses();
   // A home folder of its own; the boxes show paths in it as a user types them ("~/...").

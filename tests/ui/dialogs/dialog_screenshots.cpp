@@ -37,12 +37,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(folder);
+  const QString folder = braxel::test::PictureFolder(argc, argv);
+  if (folder.isEmpty()) return 2;
   using namespace braxel;
   bool ok = true;
 
