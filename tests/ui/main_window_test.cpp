@@ -661,5 +661,24 @@ TEST_F(MainWindow, RequestEntryAsksAndChangesNothing) {
   EXPECT_FALSE(main.session().bCurrentActionItemDirty);
 }
 
+// A process selected without being shown (as a restored setting selects it) composes an item
+// with its own stored values, never with the values of the process the panel shows.
+TEST_F(MainWindow, ProcessSelectedWithoutBeingShownComposesItsStoredValues) {
+  Open();
+  const std::string prefix(kDefaultConversionOptionsPrefix);
+  Click(Composer().rbActionToDo[1]);
+  ChooseProcess(Composer(), 15);
+  TypeInto(Composer().special->frameSpecialProcessParameters->txtSpecialProcessTextEntry1, "33");
+  ASSERT_TRUE(Composer().sSP_Details.Set(20, prefix + "0.7^"));
+  {
+    IgnoreGuiEvents ignore;
+    SelectData(Composer().special->cbSpecialProcesses, 20);
+  }
+  const clsConversionOptions item = Composer().ComposeItem();
+  EXPECT_EQ(item.sActionToDo, "S20");
+  EXPECT_EQ(item.sExtraParams, prefix + "0.7^");
+  EXPECT_EQ(Composer().sSP_Details.Get(15), prefix + "33^");
+}
+
 }  // namespace
 }  // namespace braxel::ui

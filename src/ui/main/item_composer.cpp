@@ -418,7 +418,17 @@ SpecialPanelValues ItemComposer::PanelValues() const {
   values.priorityClass = SelectedData(special->cbCommandLineThreadPriority, kPriorityNormal);
   values.windowState = SelectedData(special->cbCommandLineWindowState, kWindowNormal);
   values.waitSeconds = special->txtCommandLineWaitTimeInSeconds->text().toStdString();
-  special->frameSpecialProcessParameters->FillValues(values);
+  const SpecialParameters* parameters = special->frameSpecialProcessParameters;
+  if (parameters->panel().contents().process == values.process) {
+    parameters->FillValues(values);
+  } else {
+    // A process chosen without being shown (a window mode, a restored setting): its stored
+    // values stand for the controls, so an item never takes another process's values.
+    ParameterPanel stored;
+    std::string options = values.conversionOptions;
+    stored.ShowProcess(values.process, sSP_Details, options);
+    stored.FillValues(values);
+  }
   return values;
 }
 
