@@ -129,7 +129,7 @@ void ImageView::resizeEvent(QResizeEvent* event) {
 
 void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
   QWidget::mouseDoubleClickEvent(event);
-  if (HasImage()) emit activated();
+  emit activated();
 }
 
 }  // namespace braxel::ui
