@@ -7,13 +7,22 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include "engine/process_state.h"
 #include "engine/translate.h"
 #include "platform/text.h"
+#include "ui/common/translate_form.h"
 #include "ui/main/pictures.h"
 
 namespace braxel::ui {
 
 QString Tr(std::string_view english) { return QString::fromStdString(Translate(english)); }
+
+IgnoreGuiEvents::IgnoreGuiEvents() : previous_(Process().bIgnoreGuiEvents.exchange(true)) {}
+IgnoreGuiEvents::~IgnoreGuiEvents() { Process().bIgnoreGuiEvents = previous_; }
+bool IgnoringGuiEvents() { return Process().bIgnoreGuiEvents; }
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 QFrame* MakeHeaderFrame(const char* objectName, std::string_view header, QWidget* parent) {
   auto* frame = new QFrame(parent);
@@ -98,6 +107,7 @@ PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFi
   if (names.example != nullptr) {
     auto* example = new QLabel(QString::fromUtf8(names.exampleText), parent);
     example->setObjectName(names.example);
+    SetTag(example, kTranslateFalse);
     example->setEnabled(false);
     grid->addWidget(example, row++, 1, 1, 2);
   }
