@@ -3,6 +3,9 @@
 
 #include <dlfcn.h>
 
+#include "platform/path.h"
+#include "platform/process.h"
+
 namespace braxel {
 
 Result<DynamicLibrary> DynamicLibrary::Open(const std::string& path) {
@@ -25,6 +28,11 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
 
 DynamicLibrary::~DynamicLibrary() {
   if (handle_) ::dlclose(handle_);
+}
+
+std::string ProgramModulePath(const std::string& fileName, const char* overrideVariable) {
+  if (auto overridden = GetEnvironment(overrideVariable)) return *overridden;
+  return JoinPath(JoinPath(ParentFolder(ProgramFolder()), "lib/braxel"), fileName);
 }
 
 void* DynamicLibrary::Symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }

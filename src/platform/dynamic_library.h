@@ -25,4 +25,9 @@ class DynamicLibrary {
   void* handle_ = nullptr;
 };
 
+// The path of one of the program's own modules: `fileName` in lib/braxel/ beside the program's
+// bin/ folder (the build tree and an installed tree have that layout), or the value of the
+// environment variable `overrideVariable` when it is set.
+std::string ProgramModulePath(const std::string& fileName, const char* overrideVariable);
+
 }  // namespace braxel

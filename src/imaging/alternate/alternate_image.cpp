@@ -6,8 +6,6 @@
 #include <optional>
 
 #include "platform/dynamic_library.h"
-#include "platform/path.h"
-#include "platform/process.h"
 
 namespace braxel::imaging {
 namespace {
@@ -33,9 +31,7 @@ const LoadedModule& Module() {
   static LoadedModule module;
   static std::once_flag once;
   std::call_once(once, [] {
-    const auto overridden = GetEnvironment("BRAXEL_GM_MODULE");
-    const std::string path =
-        overridden ? *overridden : JoinPath(ParentFolder(ProgramFolder()), "lib/braxel/braxel-gm.so");
+    const std::string path = ProgramModulePath("braxel-gm.so", "BRAXEL_GM_MODULE");
     auto library = DynamicLibrary::Open(path);
     if (!library) {
       module.error = "the alternate imaging library is not available: " + library.message();
