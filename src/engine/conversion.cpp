@@ -461,8 +461,10 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
       PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed, options.pageWorkers);
   bool complete = true;
   // The alternate library would meet the same full disk or closed folder: a refused write is
-  // reported with its reason instead of being tried again.
-  if (result != 0 && !appendsToExisting && !IsStorageRefusal(file.lastOsError())) {
+  // reported with its reason instead of being tried again. A codec module of the program that
+  // cannot be loaded is named after the message; the alternate library reads none of its formats.
+  if (result != 0 && !file.missingModule().empty()) item.sErr += " - " + file.missingModule();
+  if (result != 0 && !appendsToExisting && !IsStorageRefusal(file.lastOsError()) && file.missingModule().empty()) {
     item.sErr.clear();
     item.lErr = 0;
     item.sTargetFile = target;  // the page names of a split belong to the failed attempt

@@ -75,12 +75,17 @@ class ImageFile {
   void TakeOutcomeOf(const ImageFile& other) {
     lastError_ = other.lastError_;
     lastOsError_ = other.lastOsError_;
+    if (!other.missingModule_.empty()) missingModule_ = other.missingModule_;
   }
 
   const std::string& lastError() const { return lastError_; }
   // The operating system's error number when the last save or page operation failed because a
   // write was refused (no space, no permission...); 0 otherwise.
   int lastOsError() const { return lastOsError_; }
+  // Why a codec this object needed could not be used because the program module holding it
+  // cannot be loaded; empty when that never happened. Kept for the object's life: a module
+  // that failed to load stays unavailable.
+  const std::string& missingModule() const { return missingModule_; }
   const Limits& limits() const { return limits_; }
 
  private:
@@ -92,7 +97,12 @@ class ImageFile {
   std::string lastError_;
   LoadSizeHint loadSizeHint_;
   int lastOsError_ = 0;
+  std::string missingModule_;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;
+
+  void NoteCodecFailure(const Error& error) {
+    if (error.code == kCodecModuleMissing) missingModule_ = error.message;
+  }
 };
 
 inline uint32_t ImageWidth(const Image& image) { return image.width(); }

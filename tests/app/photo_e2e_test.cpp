@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Photos from the shell, checked against independent programs: EXIF and TIFF orientations,
-// the other names of JPEG, BMP and JPEG 2000 files, and 16-bit samples reduced to 8 bits.
+// the other names of JPEG, BMP and JPEG 2000 files, 16-bit samples reduced to 8 bits, and a
+// program without its photo format module.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,6 +200,29 @@ TEST_F(Photo, SixteenBitSamplesRoundToTheNearestEightBitValue) {
                                       DecodeWithImageMagick(out, c.map, 8)),
               0u);
   }
+}
+
+// Without the photo format module a WebP input fails with a message naming the module; the
+// other files of the run convert, and a WebP output fails the same way without leaving a file.
+TEST_F(Photo, WithoutThePhotoModuleOnlyPhotoFormatsFail) {
+  dir.MakeDir("in");
+  ASSERT_TRUE(ImageMagick({"-size", "20x10", "gradient:red-blue", dir.Sub("in/b.png")}));
+  ConvertOk(dir.Sub("in/b.png"), dir.Sub("in/a.webp"));
+  env["BRAXEL_PHOTO_MODULE"] = dir.Sub("missing/braxel-photo.so");
+  const std::string log = dir.Sub("missing.log");
+  const auto result = Run({"/S", dir.Sub("in/*.*"), "/T", dir.Sub("out/*.jpg"), "/L", log});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string text = ReadWholeFile(log);
+  EXPECT_NE(text.find("WebP files cannot be read or written: the photo format module is not available: " +
+                      dir.Sub("missing/braxel-photo.so")),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(fs::exists(dir.Sub("out/b.jpg")));
+  EXPECT_FALSE(fs::exists(dir.Sub("out/a.jpg")));
+
+  const auto written = Run({"/S", dir.Sub("in/b.png"), "/T", dir.Sub("out2/b.webp"), "/L", log});
+  EXPECT_EQ(written.exitCode, 1);
+  EXPECT_FALSE(fs::exists(dir.Sub("out2/b.webp")));
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ const LoadedModule& Module() {
 Result<const Codec*> ModuleCodec(int code, std::string_view name) {
   const LoadedModule& module = Module();
   const Codec* codec = module.codecs[code - kFirstCode];
-  if (!codec) return Result<const Codec*>::Fail(std::string(name) + " files cannot be read or written: " + module.error);
+  if (!codec)
+    return Result<const Codec*>::Fail(std::string(name) + " files cannot be read or written: " + module.error,
+                                      kCodecModuleMissing);
   module.setWorkThreads(WorkThreadsOfThisThread());
   return codec;
 }
