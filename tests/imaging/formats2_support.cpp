@@ -16,38 +16,6 @@
 
 namespace braxel::imaging::test {
 
-Image MakeTestImage(uint32_t width, uint32_t height, PixelLayout layout, int colours) {
-  Image image = std::move(Image::Create(width, height, layout, Limits{}).value());
-  const int channels = image.channels();
-  uint32_t noise = 12345;
-  for (uint32_t y = 0; y < height; ++y) {
-    uint8_t* row = image.row(y);
-    for (uint32_t x = 0; x < width; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      for (int c = 0; c < channels; ++c) {
-        int v;
-        if (colours > 0) {
-          // A palette of `colours` entries picked by position.
-          const int index = static_cast<int>((x / 3 + y / 2 * 7 + (noise >> 28)) % colours);
-          v = (index * (37 + 29 * c) + 11 * c) & 0xFF;
-        } else if (c == 0) {
-          v = static_cast<int>(x * 255 / std::max(1u, width - 1));
-        } else if (c == 1) {
-          v = static_cast<int>(y * 255 / std::max(1u, height - 1));
-        } else if (c == 2) {
-          v = static_cast<int>((x + y) * 4 + ((noise >> 24) & 7)) & 0xFF;
-        } else {
-          v = static_cast<int>((x * 16) ^ (y * 8)) & 0xFF;
-        }
-        const bool alphaSample = HasAlpha(layout) && c == channels - 1;
-        if (alphaSample) v = colours > 0 ? (((x + y) % 3) * 127) : static_cast<int>((x * 7 + y * 13) & 0xFF);
-        row[size_t{x} * channels + c] = static_cast<uint8_t>(v);
-      }
-    }
-  }
-  return image;
-}
-
 const Codec& CodecFor(int formatCode) {
   const Codec* codec = FindCodecForFormat(formatCode);
   if (!codec) {
@@ -224,27 +192,6 @@ bool WriteBytes(const std::string& path, const ByteVector& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
-}
-
-void PutLe16(ByteVector& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutLe32(ByteVector& out, uint32_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, v >> 16);
-}
-void PutBe32(ByteVector& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-void PutText(ByteVector& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
-
-bool WriteFuzzSeed(const std::string& target, const std::string& name, const ByteVector& bytes) {
-  const char* root = std::getenv("BRAXEL_FUZZ_SEEDS");
-  if (!root || !*root) return false;
-  const std::string folder = std::string(root) + "/" + target;
-  CreateFolderPath(folder);
-  return WriteBytes(folder + "/" + name, bytes);
 }
 
 std::vector<Damage> Truncations(size_t fileSize) {

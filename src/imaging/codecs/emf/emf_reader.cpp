@@ -650,6 +650,9 @@ Result<Image> EmfLoad(Bytes file, int pageIndex, const Limits& limits) {
   if (!picture) return picture.status();
   GdiCanvas canvas(picture->raster.width, picture->raster.height, picture->deviceToRaster, header->unitsPerMm,
                    limits);
+  const RectI& frame = header->frame;
+  if (frame.right > frame.left && frame.bottom > frame.top)
+    canvas.SetPictureInches({(double(frame.right) - frame.left + 1) / 2540, (double(frame.bottom) - frame.top + 1) / 2540});
   Player player(canvas, limits);
   const Bytes records = file.first(static_cast<size_t>(header->bytes));
   size_t at = header->size;

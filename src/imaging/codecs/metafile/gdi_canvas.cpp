@@ -22,6 +22,9 @@ using namespace gdi;
 constexpr double kMaxCoordinate = 1 << 22;
 // Saved states kept at most; further saves are ignored (their restores then find less).
 constexpr size_t kMaxSavedStates = 4096;
+// The largest picture a drawing is rendered at (a quarter of a GiB of pixels): a drawing has no
+// pixel size of its own, and a few bytes of header must not claim gigabytes.
+constexpr double kMaxDrawnPixels = 1 << 26;
 // Dash segments one stroke may produce before it is drawn solid instead.
 constexpr double kMaxDashes = 200000;
 
@@ -223,8 +226,9 @@ class GdiCanvas::Impl {
  public:
   Impl(uint32_t width, uint32_t height, const Affine& deviceToRaster, PointD unitsPerMm, const Limits& limits)
       : width_(width), height_(height), deviceToRaster_(deviceToRaster), unitsPerMm_(unitsPerMm), limits_(limits) {
-    // Generous for real drawings (hundreds of full-picture fills), short for hostile files.
-    budget_ = 256.0 * width * height + double(1 << 26);
+    // Generous for real drawings (hundreds of full-picture fills), short for hostile files: a
+    // few seconds of drawing at most.
+    budget_ = std::min(256.0 * width * height, 4e9) + double(1 << 26);
   }
   ~Impl() {
     if (cr_) cairo_destroy(cr_);
@@ -685,6 +689,7 @@ class GdiCanvas::Impl {
   uint32_t width_, height_;
   Affine deviceToRaster_;
   PointD unitsPerMm_;
+  PointD inches_;  // the picture's physical size when the file gives it
   Limits limits_;
   double budget_ = 0, work_ = 0;
   bool exhausted_ = false;
@@ -796,6 +801,9 @@ void GdiCanvas::SelectPen(const Pen& pen) { impl_->s.pen = pen; }
 void GdiCanvas::SelectBrush(const Brush& brush) { impl_->s.brush = brush; }
 void GdiCanvas::SelectFont(const Font& font) { impl_->s.font = font; }
 const Brush& GdiCanvas::brush() const { return impl_->s.brush; }
+void GdiCanvas::SetPictureInches(PointD inches) {
+  if (Finite(inches) && inches.x > 0 && inches.y > 0) impl_->inches_ = inches;
+}
 
 void GdiCanvas::SaveDc() {
   if (impl_->saved.size() < kMaxSavedStates) impl_->saved.push_back(impl_->s);
@@ -1489,7 +1497,9 @@ Result<Image> GdiCanvas::Finish() {
   if (d.whole_) {
     Image image = std::move(d.whole_->image);
     // The picture's size at 96 dpi gives the bitmap its resolution.
-    const double dpiX = image.width() * 96.0 / d.width_, dpiY = image.height() * 96.0 / d.height_;
+    const double inchesX = d.inches_.x > 0 ? d.inches_.x : d.width_ / 96.0;
+    const double inchesY = d.inches_.y > 0 ? d.inches_.y : d.height_ / 96.0;
+    const double dpiX = image.width() / inchesX, dpiY = image.height() / inchesY;
     image.metadata.resolutionX = std::round(dpiX * 100) / 100;
     image.metadata.resolutionY = std::round(dpiY * 100) / 100;
     return image;
@@ -1585,13 +1595,14 @@ Result<RasterSize> FitRaster(double width, double height, const Limits& limits) 
     return Result<RasterSize>::Fail("metafile has no picture size");
   RasterSize r;
   const double maxSide = std::min<double>(limits.maxDimension, 32767);
+  const double maxPixels = std::min<double>(double(limits.maxPixels), kMaxDrawnPixels);
   double scale = std::min(1.0, maxSide / std::max(width, height));
   const double pixels = width * height * scale * scale;
-  if (pixels > double(limits.maxPixels)) scale *= std::sqrt(double(limits.maxPixels) / pixels);
+  if (pixels > maxPixels) scale *= std::sqrt(maxPixels / pixels);
   r.scale = scale;
   r.width = static_cast<uint32_t>(std::clamp(std::floor(width * scale + 0.5), 1.0, maxSide));
   r.height = static_cast<uint32_t>(std::clamp(std::floor(height * scale + 0.5), 1.0, maxSide));
-  while (uint64_t{r.width} * r.height > limits.maxPixels && (r.width > 1 || r.height > 1)) {
+  while (double(r.width) * r.height > maxPixels && (r.width > 1 || r.height > 1)) {
     if (r.width >= r.height) --r.width;
     else --r.height;
   }

@@ -151,6 +151,9 @@ class GdiCanvas {
   void SelectBrush(const Brush& brush);
   void SelectFont(const Font& font);
   const Brush& brush() const;
+  // The picture's physical size, when the file gives it (for the resolution of a picture that
+  // is one bitmap).
+  void SetPictureInches(PointD inches);
   void SaveDc();
   // Negative: that many levels back; positive: the level of that number.
   void RestoreDc(int level);
@@ -235,8 +238,9 @@ std::string ToUtf8(const std::u32string& text);
 // Code points of Windows-1252 text.
 std::u32string FromWindows1252(const uint8_t* data, size_t length);
 
-// The raster for a picture of `width` x `height` pixels (at 96 dpi), reduced when the limits
-// (or Cairo's own) do not allow it. `scale` is the reduction (1 when none).
+// The raster for a picture of `width` x `height` pixels (at 96 dpi), reduced when the limits,
+// Cairo's own or 64 megapixels (a drawing has no pixel size of its own) do not allow it.
+// `scale` is the reduction (1 when none).
 struct RasterSize {
   uint32_t width = 0, height = 0;
   double scale = 1;

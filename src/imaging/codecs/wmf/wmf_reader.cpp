@@ -95,7 +95,8 @@ Region ReadRegion(const RecordBytes& r) {
   for (uint16_t s = 0; s < scans; ++s) {
     if (!r.Has(at, 6)) return {box};
     const uint16_t count = r.U16(at), top = r.U16(at + 2), bottom = r.U16(at + 4);
-    if (count % 2 != 0 || !r.Has(at + 6, count / 2 + 1u, 4)) return {box};
+    // The scan: count, top, bottom, count / 2 left-right pairs, the count again.
+    if (count % 2 != 0 || !r.Has(at + 6, size_t{count} * 2 + 2)) return {box};
     for (uint16_t i = 0; i < count / 2; ++i) {
       const size_t pair = at + 6 + size_t{i} * 4;
       rects.push_back({int16_t(r.U16(pair)), int16_t(top), int16_t(r.U16(pair + 2)), int16_t(bottom)});
@@ -559,6 +560,7 @@ Result<Image> WmfLoad(Bytes file, int pageIndex, const Limits& limits) {
   const double sx = raster->width / boxWidth, sy = raster->height / boxHeight;
   GdiCanvas canvas(raster->width, raster->height, {sx, 0, 0, sy, -g.box.left * sx, -g.box.top * sy},
                    {g.inch / 25.4, g.inch / 25.4}, limits);
+  if (g.placeable) canvas.SetPictureInches({boxWidth / g.inch, boxHeight / g.inch});
   // The box is the window the records draw in, mapped onto the whole picture, until the records
   // set their own window.
   canvas.SetMapMode(gdi::kMmAnisotropic);
