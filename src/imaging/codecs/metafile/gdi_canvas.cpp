@@ -1309,19 +1309,30 @@ void GdiCanvas::GradientTriangle(const PointD (&p)[3], const uint32_t (&colours)
   if (box.empty() || !d.Charge(d.VisibleArea(box))) return;
   cairo_t* cr = d.Context();
   if (d.exhausted() || !d.ApplyClip(cr)) return;
-  cairo_pattern_t* mesh = cairo_pattern_create_mesh();
-  cairo_mesh_pattern_begin_patch(mesh);
-  cairo_mesh_pattern_move_to(mesh, r[0].x, r[0].y);
-  cairo_mesh_pattern_line_to(mesh, r[1].x, r[1].y);
-  cairo_mesh_pattern_line_to(mesh, r[2].x, r[2].y);
-  for (unsigned i = 0; i < 4; ++i) {
-    const uint32_t c = colours[i % 3];
-    cairo_mesh_pattern_set_corner_color_rgba(mesh, i, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                             (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+  // Cairo shades a mesh patch over its whole extent, visible or not: a triangle far larger than
+  // the picture is filled with its average colour instead.
+  const double extent = (box.x1 - box.x0) * (box.y1 - box.y0);
+  if (extent > 16.0 * d.width_ * d.height_ + 65536) {
+    double sum[4] = {0, 0, 0, 0};
+    for (uint32_t c : colours)
+      for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
+    cairo_set_source_rgba(cr, sum[2] / 765, sum[1] / 765, sum[0] / 765, sum[3] / 765);
+  } else {
+    if (!d.Charge(extent)) return;
+    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    cairo_mesh_pattern_begin_patch(mesh);
+    cairo_mesh_pattern_move_to(mesh, r[0].x, r[0].y);
+    cairo_mesh_pattern_line_to(mesh, r[1].x, r[1].y);
+    cairo_mesh_pattern_line_to(mesh, r[2].x, r[2].y);
+    for (unsigned i = 0; i < 4; ++i) {
+      const uint32_t c = colours[i % 3];
+      cairo_mesh_pattern_set_corner_color_rgba(mesh, i, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                               (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+    }
+    cairo_mesh_pattern_end_patch(mesh);
+    cairo_set_source(cr, mesh);
+    cairo_pattern_destroy(mesh);
   }
-  cairo_mesh_pattern_end_patch(mesh);
-  cairo_set_source(cr, mesh);
-  cairo_pattern_destroy(mesh);
   cairo_new_path(cr);
   cairo_move_to(cr, r[0].x, r[0].y);
   cairo_line_to(cr, r[1].x, r[1].y);
