@@ -326,6 +326,24 @@ TEST(Conversion, InvalidOutputType) {
   EXPECT_FALSE(PathEntryExists(dir.Sub("out.ico")));
 }
 
+// Metafile extents are 16-bit: a wider image fails to convert and the reason is kept.
+TEST(Conversion, ImageTooLargeForWmfFails) {
+  TempDir dir;
+  const std::string in = WriteImage(dir.Sub("wide.png"), kPng, 32768, 1);
+  ASSERT_FALSE(in.empty());
+  clsConversionOptions item = Item(in, kPng, dir.Sub("wide.wmf"), 11);
+  imaging::ImageFile file;
+  EXPECT_EQ(PerformConversionItemPrimary(item, file, false), kConvErrConvert);
+  EXPECT_EQ(item.sErr, "Unable to convert");
+  EXPECT_NE(file.lastError().find("too large for WMF (at most 32767 pixels a side)"), std::string::npos)
+      << file.lastError();
+  EXPECT_FALSE(PathEntryExists(dir.Sub("wide.wmf")));
+  // The whole conversion, with the alternate library's attempt, fails the same way.
+  clsConversionOptions again = Item(in, kPng, dir.Sub("wide.wmf"), 11);
+  EXPECT_EQ(ConvertOneFile(again, {}), kConvErrConvert);
+  EXPECT_FALSE(PathEntryExists(dir.Sub("wide.wmf")));
+}
+
 TEST(Conversion, FallsBackToTheAlternateLibrary) {
   TempDir dir;
   // Page 2 of a one-page TIFF: the built-in path fails (-110); the alternate library converts

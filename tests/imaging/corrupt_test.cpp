@@ -34,6 +34,8 @@ constexpr Source kSources[] = {
     {"Bmp", 2, PixelLayout::kRgba, 0, nullptr},
     {"BmpRle8", 0, PixelLayout::kRgb, 0, "-colors 200 -type palette -compress rle bmp3"},
     {"BmpRle4", 0, PixelLayout::kRgb, 0, "-colors 16 -type palette -compress rle bmp3"},
+    {"Emf", 5, PixelLayout::kRgba, 0, nullptr},
+    {"Wmf", 11, PixelLayout::kRgb, 0, nullptr},
 };
 
 std::string MakeSource(const Source& s, const braxel::test::TempDir& dir) {
@@ -164,7 +166,7 @@ TEST(HugeHeader, EveryReaderHonoursTheLimits) {
   Limits tight;
   tight.maxPixels = 1000;
   ImageFile file(tight);
-  for (int format : {1, 2, 3, 4, 8}) {
+  for (int format : {1, 2, 3, 4, 8, 5, 11}) {
     const std::string path = dir.Sub("f" + std::to_string(format));
     ASSERT_TRUE(writer.SaveImageAs(path, format, MakePhoto(40, 30, PixelLayout::kRgb)));
     Image image;

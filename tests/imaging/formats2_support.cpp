@@ -183,17 +183,6 @@ ByteVector ConverterEncode(const std::string& converter, const Image& image,
   return ReadBytes(output);
 }
 
-ByteVector ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteBytes(const std::string& path, const ByteVector& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 std::vector<Damage> Truncations(size_t fileSize) {
   std::vector<Damage> cases;
   cases.push_back({"empty", [](ByteVector& f) { f.clear(); }});

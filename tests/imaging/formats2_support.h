@@ -52,8 +52,6 @@ Result<Image> ConverterDecode(const std::string& converter, const ByteVector& fi
 ByteVector ConverterEncode(const std::string& converter, const Image& image,
                            const std::string& arguments, const std::string& extension);
 
-ByteVector ReadBytes(const std::string& path);
-bool WriteBytes(const std::string& path, const ByteVector& bytes);
 
 // A damaged variant of a good file.
 struct Damage {

@@ -14,6 +14,10 @@ namespace braxel::imaging::test {
 
 using ByteVector = std::vector<uint8_t>;
 
+// A whole file's bytes (empty when it cannot be read); writing a whole file.
+ByteVector ReadBytes(const std::string& path);
+bool WriteBytes(const std::string& path, const ByteVector& bytes);
+
 // Little- and big-endian appenders.
 void PutLe16(ByteVector& out, uint32_t v);
 void PutLe32(ByteVector& out, uint32_t v);
