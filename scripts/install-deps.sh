@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev dbus dbus-x11
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
-  graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine
+  graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine emf2svg fonts-dejavu-core
   xvfb xauth
 )
 
