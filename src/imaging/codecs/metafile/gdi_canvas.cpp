@@ -358,7 +358,7 @@ class GdiCanvas::Impl {
   bool ApplyClip(cairo_t* cr) {
     const ClipState* clip = s.clip.get();
     if (clip && clip->region && cairo_region_is_empty(clip->region.get())) return false;
-    if (clipApplied_ && appliedClip_ == clip) return true;
+    if (clipApplied_ && appliedClip_.get() == clip) return true;
     cairo_reset_clip(cr);
     cairo_new_path(cr);
     if (clip) {
@@ -383,7 +383,7 @@ class GdiCanvas::Impl {
         cairo_clip(cr);
       }
     }
-    appliedClip_ = clip;
+    appliedClip_ = s.clip;
     clipApplied_ = true;
     return true;
   }
@@ -696,7 +696,8 @@ class GdiCanvas::Impl {
   bool surfaceFailed_ = false;
   SurfacePtr surface_;
   cairo_t* cr_ = nullptr;
-  const ClipState* appliedClip_ = nullptr;
+  // The clip the context has; held so that its address cannot be taken by a newer clip.
+  std::shared_ptr<const ClipState> appliedClip_;
   bool clipApplied_ = false;
   Affine full_;
   bool fullValid_ = false;

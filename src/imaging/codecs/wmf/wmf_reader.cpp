@@ -162,11 +162,13 @@ class Player {
   }
   void Add(Object object) {
     // The lowest free slot; a full table takes no more objects (their selection does nothing).
-    for (Object& slot : objects_)
-      if (std::holds_alternative<std::monostate>(slot)) {
-        slot = std::move(object);
-        return;
-      }
+    while (firstFree_ < objects_.size() && !std::holds_alternative<std::monostate>(objects_[firstFree_])) ++firstFree_;
+    if (firstFree_ < objects_.size()) objects_[firstFree_++] = std::move(object);
+  }
+  void Delete(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= objects_.size()) return;
+    objects_[static_cast<size_t>(index)] = std::monostate{};
+    firstFree_ = std::min(firstFree_, static_cast<size_t>(index));
   }
   const Object* At(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= objects_.size()) return nullptr;
@@ -184,6 +186,7 @@ class Player {
 
   GdiCanvas& canvas_;
   std::vector<Object> objects_;  // slots holding monostate are free
+  size_t firstFree_ = 0;         // no free slot lies below
   const Limits& limits_;
 };
 
@@ -346,9 +349,7 @@ Status Player::Play(uint16_t function, const RecordBytes& r) {
             else if (const Region* region = std::get_if<Region>(o)) canvas_.SelectClipRegion(gdi::kRgnCopy, *region, false, true);
           }
           break;
-        case kDeleteObject:
-          if (v >= 0 && static_cast<size_t>(v) < objects_.size()) objects_[static_cast<size_t>(v)] = std::monostate{};
-          break;
+        case kDeleteObject: Delete(v); break;
         case kSelectClipRegion:
           if (const Object* o = At(v)) {
             if (const Region* region = std::get_if<Region>(o)) canvas_.SelectClipRegion(gdi::kRgnCopy, *region, false, true);
