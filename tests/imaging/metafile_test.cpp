@@ -378,6 +378,111 @@ TEST(WmfScene, GraphicsMagickDrawsTheSameScene) {
   EXPECT_LT(DifferentShare(*theirs, *ours, {88, 60, 112, 78}), 0.08);
 }
 
+std::string Base64(const ByteVector& data) {
+  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < data.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, data.size() - i);
+    uint32_t v = uint32_t{data[i]} << 16;
+    if (n > 1) v |= uint32_t{data[i + 1]} << 8;
+    if (n > 2) v |= data[i + 2];
+    out += kDigits[v >> 18 & 63];
+    out += kDigits[v >> 12 & 63];
+    out += n > 1 ? kDigits[v >> 6 & 63] : '=';
+    out += n > 2 ? kDigits[v & 63] : '=';
+  }
+  return out;
+}
+
+// The scene as SVG, for a vector editor to export as a metafile.
+class SvgScene final : public SceneCanvas {
+ public:
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                    "width=\"120\" height=\"90\" viewBox=\"0 0 120 90\">\n";
+  void Rectangle(ScenePoint a, ScenePoint b, uint32_t fill, uint32_t pen, int penWidth) override {
+    svg += Open() + "<rect x=\"" + N(a.x) + "\" y=\"" + N(a.y) + "\" width=\"" + N(b.x - a.x) + "\" height=\"" +
+           N(b.y - a.y) + "\"" + Paint(fill, pen, penWidth) + "/>" + Close();
+  }
+  void Ellipse(ScenePoint a, ScenePoint b, uint32_t fill) override {
+    svg += Open() + "<ellipse cx=\"" + N((a.x + b.x) / 2.0) + "\" cy=\"" + N((a.y + b.y) / 2.0) + "\" rx=\"" +
+           N((b.x - a.x) / 2.0) + "\" ry=\"" + N((b.y - a.y) / 2.0) + "\"" + Paint(fill, kNone, 0) + "/>" + Close();
+  }
+  void Polygon(const std::vector<ScenePoint>& points, uint32_t fill) override {
+    svg += Open() + "<polygon points=\"" + Points(points) + "\"" + Paint(fill, kNone, 0) + "/>" + Close();
+  }
+  void Polyline(const std::vector<ScenePoint>& points, uint32_t pen, int penWidth) override {
+    svg += Open() + "<polyline points=\"" + Points(points) + "\"" + Paint(kNone, pen, penWidth) + "/>" + Close();
+  }
+  void Bitmap(const Image& image, ScenePoint at, ScenePoint size) override {
+    const ByteVector png = SaveBytes(kPng, image);
+    const std::string base64 = Base64(png);
+    svg += Open() + "<image x=\"" + N(at.x) + "\" y=\"" + N(at.y) + "\" width=\"" + N(size.x) + "\" height=\"" +
+           N(size.y) + "\" preserveAspectRatio=\"none\" style=\"image-rendering:optimizeSpeed\" xlink:href=\"data:image/png;base64," +
+           base64 + "\"/>" + Close();
+  }
+  void ClipTo(ScenePoint a, ScenePoint b) override {
+    svg += "<clipPath id=\"c\"><rect x=\"" + N(a.x) + "\" y=\"" + N(a.y) + "\" width=\"" + N(b.x - a.x) + "\" height=\"" +
+           N(b.y - a.y) + "\"/></clipPath>\n";
+    clipped_ = true;
+  }
+  void Unclip() override { clipped_ = false; }
+  void PathPolygon(const std::vector<ScenePoint>& points, uint32_t fill) override { Polygon(points, fill); }
+
+ private:
+  static std::string N(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+  static std::string Colour(uint32_t rgb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
+    return text;
+  }
+  static std::string Points(const std::vector<ScenePoint>& points) {
+    std::string out;
+    for (const ScenePoint& p : points) out += N(p.x) + "," + N(p.y) + " ";
+    return out;
+  }
+  std::string Paint(uint32_t fill, uint32_t pen, int width) const {
+    std::string out = " fill=\"" + (fill == kNone ? std::string("none") : Colour(fill)) + "\"";
+    if (pen != kNone)
+      out += " stroke=\"" + Colour(pen) + "\" stroke-width=\"" + N(width) +
+             "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    return out;
+  }
+  std::string Open() const { return clipped_ ? "<g clip-path=\"url(#c)\">" : ""; }
+  std::string Close() const { return clipped_ ? "</g>\n" : "\n"; }
+  bool clipped_ = false;
+};
+
+// A vector editor's own metafiles of the scene, when one is installed: the players draw the
+// shapes and the bitmap where the editor put them.
+TEST(Metafile, InkscapeExportsDrawTheScene) {
+  if (!HaveTool("inkscape")) GTEST_SKIP() << "Inkscape is not installed (an optional reference)";
+  braxel::test::TempDir dir;
+  SvgScene scene;
+  DrawSampleScene(scene);
+  scene.svg += "</svg>\n";
+  ASSERT_TRUE(WriteBytes(dir.Sub("scene.svg"), ByteVector(scene.svg.begin(), scene.svg.end())));
+  const Image reference = ReferenceScene();
+  for (const auto& [format, type] : {std::pair{kEmf, "emf"}, std::pair{kWmf, "wmf"}}) {
+    SCOPED_TRACE(type);
+    const std::string out = dir.Sub(std::string("scene.") + type);
+    ASSERT_TRUE(RunCommand("HOME='" + dir.path() + "' inkscape '" + dir.Sub("scene.svg") + "' --export-type=" + type +
+                           " --export-filename='" + out + "' >/dev/null 2>&1"));
+    auto loaded = LoadBytes(format, ReadBytes(out));
+    ASSERT_TRUE(loaded) << loaded.message();
+    EXPECT_NEAR(loaded->width(), kSceneWidth, 1);
+    EXPECT_NEAR(loaded->height(), kSceneHeight, 1);
+    if (loaded->width() != uint32_t(kSceneWidth) || loaded->height() != uint32_t(kSceneHeight)) continue;
+    // Inkscape's WMF export leaves clipping out: the clipped shape is compared in EMF only.
+    const std::array<uint32_t, 4> ignored = format == kWmf ? std::array<uint32_t, 4>{12, 48, 60, 76}
+                                                           : std::array<uint32_t, 4>{0, 0, 0, 0};
+    EXPECT_LT(DifferentShare(*loaded, reference, ignored), 0.05);
+  }
+}
+
 // --- Text ----------------------------------------------------------------------------------------
 
 struct InkBox {

@@ -53,8 +53,8 @@ Result<Geometry> ParseHeaders(Bytes file) {
   if (file.size() < at + kHeaderSize) return GR::Fail("WMF file is truncated (no header)");
   const uint16_t type = f.U16(at), words = f.U16(at + 2);
   if ((type != 1 && type != 2) || words < kHeaderWords) return GR::Fail("not a WMF file");
-  const uint64_t size = uint64_t{f.U32(at + 6)} * 2;
-  if (size > file.size() - at) return GR::Fail("WMF file is truncated");
+  // The header's total size is not relied on (some writers count the placeable header in it):
+  // a cut file shows as a record running past the end or a missing end record.
   g.objects = f.U16(at + 10);
   g.recordsAt = at + size_t{words} * 2;
   if (g.recordsAt > file.size()) return GR::Fail("WMF file is truncated (no header)");
