@@ -41,6 +41,10 @@ std::optional<int64_t> ParseInt64(std::string_view text);
 
 // UTF-8 validity of a byte string.
 bool IsValidUtf8(std::string_view bytes);
+// The code point of a Windows-1252 byte (the five bytes it leaves undefined stay C1 controls).
+char32_t Windows1252CodePoint(unsigned char byte);
+// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values beyond U+10FFFF).
+void AppendUtf8(std::string& out, char32_t codePoint);
 // Converts Windows-1252 bytes to UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
 // A line read from a text file: kept when it is valid UTF-8, otherwise read as Windows-1252.

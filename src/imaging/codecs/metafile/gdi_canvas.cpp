@@ -12,6 +12,7 @@
 
 #include "imaging/core/byte_order.h"
 #include "imaging/core/pixel_convert.h"
+#include "platform/text.h"
 
 namespace braxel::imaging::metafile {
 namespace {
@@ -135,25 +136,6 @@ struct ClipState {
 };
 
 // --- Text ------------------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The font family to ask fontconfig for: the face name, or a generic family when it has none.
 std::string FamilyOf(const Font& font) {
@@ -280,6 +262,18 @@ class GdiCanvas::Impl {
     return full_;
   }
   void Changed() { fullValid_ = false; }
+  void SetOrigin(PointD& origin, PointD p) {
+    if (!Finite(p)) return;
+    origin = p;
+    Changed();
+  }
+  // Extents count in the scaling modes only, and never as zero.
+  void SetExtent(PointD& extent, PointD e) {
+    const bool usable = Finite(e) && e.x != 0 && e.y != 0 && std::fabs(e.x) < 1e12 && std::fabs(e.y) < 1e12;
+    if (!usable || (s.mapMode != kMmIsotropic && s.mapMode != kMmAnisotropic)) return;
+    extent = e;
+    Changed();
+  }
   PointD ToRaster(PointD p) { return Clamp(Full().Apply(p)); }
   // Device units to raster (for regions given in device units).
   PointD DeviceToRaster(PointD p) const { return Clamp(deviceToRaster_.Apply(p)); }
@@ -723,32 +717,10 @@ void GdiCanvas::SetMapMode(int mode) {
   impl_->Changed();
 }
 
-namespace {
-bool UsableExtent(PointD e) { return Finite(e) && e.x != 0 && e.y != 0 && std::fabs(e.x) < 1e12 && std::fabs(e.y) < 1e12; }
-}  // namespace
-
-void GdiCanvas::SetWindowOrg(PointD p) {
-  if (!Finite(p)) return;
-  impl_->s.windowOrg = p;
-  impl_->Changed();
-}
-void GdiCanvas::SetWindowExt(PointD e) {
-  DcState& s = impl_->s;
-  if (!UsableExtent(e) || (s.mapMode != kMmIsotropic && s.mapMode != kMmAnisotropic)) return;
-  s.windowExt = e;
-  impl_->Changed();
-}
-void GdiCanvas::SetViewportOrg(PointD p) {
-  if (!Finite(p)) return;
-  impl_->s.viewportOrg = p;
-  impl_->Changed();
-}
-void GdiCanvas::SetViewportExt(PointD e) {
-  DcState& s = impl_->s;
-  if (!UsableExtent(e) || (s.mapMode != kMmIsotropic && s.mapMode != kMmAnisotropic)) return;
-  s.viewportExt = e;
-  impl_->Changed();
-}
+void GdiCanvas::SetWindowOrg(PointD p) { impl_->SetOrigin(impl_->s.windowOrg, p); }
+void GdiCanvas::SetWindowExt(PointD e) { impl_->SetExtent(impl_->s.windowExt, e); }
+void GdiCanvas::SetViewportOrg(PointD p) { impl_->SetOrigin(impl_->s.viewportOrg, p); }
+void GdiCanvas::SetViewportExt(PointD e) { impl_->SetExtent(impl_->s.viewportExt, e); }
 void GdiCanvas::OffsetWindowOrg(PointD d) {
   SetWindowOrg({impl_->s.windowOrg.x + d.x, impl_->s.windowOrg.y + d.y});
 }
@@ -1589,16 +1561,9 @@ std::string ToUtf8(const std::u32string& text) {
 }
 
 std::u32string FromWindows1252(const uint8_t* data, size_t length) {
-  static constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                         0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
   std::u32string out;
   out.reserve(length);
-  for (size_t i = 0; i < length; ++i) {
-    const uint8_t c = data[i];
-    out += c >= 0x80 && c <= 0x9F ? char32_t{kHigh[c - 0x80]} : char32_t{c};
-  }
+  for (size_t i = 0; i < length; ++i) out += Windows1252CodePoint(data[i]);
   return out;
 }
 
