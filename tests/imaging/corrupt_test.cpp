@@ -3,6 +3,7 @@
 // partial image, and headers that claim huge images are refused before anything is allocated.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "imaging/image_file.h"
@@ -116,6 +117,42 @@ uint32_t Crc32(const std::string& s, size_t from, size_t length) {
   }
   return ~crc;
 }
+
+// Inputs the fuzzers found troublesome (a crash, a hang, a huge allocation), kept as found and
+// named after their fault. Each loads or fails with a message, under the fuzzers' limits.
+struct FoundByFuzzing {
+  const char* file;
+  int format;
+};
+constexpr FoundByFuzzing kFoundByFuzzing[] = {
+    // A dotted pen 117 units wide: drawn dot by dot, each with round caps of half a thousand
+    // pixels, it took seconds; a wide simple pen is solid.
+    {"wmf-wide-dotted-pen-outline.wmf", 11},
+};
+
+class FuzzFound : public ::testing::TestWithParam<FoundByFuzzing> {};
+
+TEST_P(FuzzFound, LoadsOrFailsCleanly) {
+  Limits limits;
+  limits.maxPixels = 1u << 22;
+  limits.maxDimension = 1u << 14;
+  ImageFile file(limits);
+  const std::string path = std::string(BRAXEL_CORRUPT_DATA) + "/" + GetParam().file;
+  Image image;
+  if (file.LoadImageFile(path, image)) {
+    EXPECT_EQ(image.byteSize(), size_t{image.width()} * image.height() * image.channels());
+  } else {
+    EXPECT_TRUE(image.empty());
+    EXPECT_FALSE(file.lastError().empty());
+  }
+  EXPECT_LE(file.GetPageCount(path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FuzzFound, ::testing::ValuesIn(kFoundByFuzzing), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.file; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
 
 // Headers patched to claim 60000 x 60000 pixels or more; the default limits refuse them.
 TEST(HugeHeader, IsRefusedBeforeAllocation) {

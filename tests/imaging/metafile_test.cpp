@@ -483,6 +483,38 @@ TEST(Metafile, InkscapeExportsDrawTheScene) {
   }
 }
 
+// A dashed or dotted simple pen is dashed only when it is one unit wide; a geometric pen's
+// dashes grow with its width.
+TEST(Metafile, WideSimplePensAreSolid) {
+  struct Case {
+    const char* name;
+    std::vector<ByteVector> pen;
+    bool gaps;
+  } cases[] = {
+      {"dotted, one unit", {EmfRecord(38, {1, 2, 1, 0, 0})}, true},
+      {"dotted, eight units", {EmfRecord(38, {1, 2, 8, 0, 0})}, false},
+      {"geometric dashes, flat ends", {EmfRecord(95, {1, 0, 0, 0, 0, 0x10201, 8, 0, 0, 0, 0})}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ByteVector> records = c.pen;
+    records.push_back(EmfRecord(37, {1}));
+    records.push_back(EmfRecord(27, {0, 20}));
+    records.push_back(EmfRecord(54, {200, 20}));
+    auto loaded = LoadBytes(kEmf, MakeEmf(0, 0, 199, 39, records));
+    ASSERT_TRUE(loaded) << loaded.message();
+    // Along the line's centre: black everywhere, or with gaps.
+    const auto rgba = ToRgba(*loaded);
+    int covered = 0;
+    for (uint32_t x = 10; x < 190; ++x) covered += rgba[(20 * 200 + x) * 4 + 3] > 128;
+    if (c.gaps) {
+      EXPECT_LT(covered, 150);
+    } else {
+      EXPECT_EQ(covered, 180);
+    }
+  }
+}
+
 // --- Text ----------------------------------------------------------------------------------------
 
 struct InkBox {

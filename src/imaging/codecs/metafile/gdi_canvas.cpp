@@ -475,8 +475,11 @@ class GdiCanvas::Impl {
                                                    : CAIRO_LINE_JOIN_ROUND);
     cairo_set_miter_limit(cr, std::clamp(s.miterLimit, 1.0, 100.0));
     std::vector<double> dashes;
-    const double unit = (pen.style & kPsGeometric) ? width : 1;
-    switch (pen.style & kPsStyleMask) {
+    const bool geometric = (pen.style & kPsGeometric) != 0;
+    const double unit = geometric ? width : 1;
+    // A simple pen wider than one unit is solid whatever its style says.
+    const uint32_t style = !geometric && pen.width > 1 ? kPsSolid : pen.style & kPsStyleMask;
+    switch (style) {
       case kPsDash: dashes = {18, 6}; break;
       case kPsDot: dashes = {3, 3}; break;
       case kPsDashDot: dashes = {9, 6, 3, 6}; break;
@@ -487,11 +490,17 @@ class GdiCanvas::Impl {
         break;
       default: break;
     }
-    if ((pen.style & kPsStyleMask) != kPsUserStyle)
+    if (style != kPsUserStyle)
       for (double& d : dashes) d *= unit;
-    double period = 0;
-    for (double d : dashes) period += std::isfinite(d) ? d : 0;
-    if (dashes.empty() || !(period > 0) || length / period * dashes.size() > kMaxDashes) {
+    double period = 0, widestGap = 0;
+    for (size_t i = 0; i < dashes.size(); ++i) {
+      period += std::isfinite(dashes[i]) ? dashes[i] : 0;
+      if (i % 2) widestGap = std::max(widestGap, dashes[i]);
+    }
+    // Round or square caps close gaps no wider than the pen: such a line is solid (and drawing
+    // its overlapping dashes one by one would cost a width squared each).
+    const bool capsCloseGaps = !thin && cap != kPsEndcapFlat && widestGap <= width;
+    if (dashes.empty() || !(period > 0) || capsCloseGaps || length / period * dashes.size() > kMaxDashes) {
       cairo_set_dash(cr, nullptr, 0, 0);
     } else {
       cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
