@@ -192,6 +192,7 @@ Result<std::optional<Image>> Player::ReadBitmap(const RecordBytes& r, size_t off
   if (!r.Has(bmiAt, bmiSize) || !r.Has(bitsAt, bitsSize)) return BR::Fail("EMF bitmap lies outside its record");
   auto image = DecodeDib(r.Slice(bmiAt, bmiSize), r.Slice(bitsAt, bitsSize), limits_);
   if (!image) return BR::Fail("EMF " + image.message());
+  if (!canvas_.Spend(double(image->width()) * image->height())) return std::optional<Image>();
   return std::optional<Image>(std::move(image.value()));
 }
 
@@ -664,6 +665,7 @@ Result<Image> EmfLoad(Bytes file, int pageIndex, const Limits& limits) {
       return R::Fail("EMF record " + std::to_string(index) + " has an invalid size");
     if (type == kEof) break;
     if (Status played = player.Play(type, RecordBytes(records.subspan(at, size))); !played) return played;
+    if (canvas.exhausted()) break;  // Finish() says so
     at += size;
     ++index;
   }

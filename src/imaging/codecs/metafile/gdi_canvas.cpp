@@ -353,6 +353,12 @@ class GdiCanvas::Impl {
     const ClipState* clip = s.clip.get();
     if (clip && clip->region && cairo_region_is_empty(clip->region.get())) return false;
     if (clipApplied_ && appliedClip_.get() == clip) return true;
+    if (clip) {
+      // A clip path may cost Cairo a mask of the whole picture.
+      double work = clip->region ? 16.0 * cairo_region_num_rectangles(clip->region.get()) : 0;
+      for (const ClipPath& p : clip->paths) work += p.path.size() + double(width_) * height_;
+      if (!Charge(work)) return false;
+    }
     cairo_reset_clip(cr);
     cairo_new_path(cr);
     if (clip) {
@@ -422,7 +428,7 @@ class GdiCanvas::Impl {
       case kBsPattern:
       case kBsDibPattern:
       case kBsDibPatternPt:
-        if (brush.pattern) {
+        if (brush.pattern && Charge(double(brush.pattern->width()) * brush.pattern->height())) {
           SurfacePtr tile = ToSurface(*brush.pattern);
           if (tile) {
             cairo_pattern_t* p = cairo_pattern_create_for_surface(tile.get());
@@ -783,6 +789,9 @@ void GdiCanvas::SelectPen(const Pen& pen) { impl_->s.pen = pen; }
 void GdiCanvas::SelectBrush(const Brush& brush) { impl_->s.brush = brush; }
 void GdiCanvas::SelectFont(const Font& font) { impl_->s.font = font; }
 const Brush& GdiCanvas::brush() const { return impl_->s.brush; }
+bool GdiCanvas::Spend(double work) { return impl_->Charge(work); }
+bool GdiCanvas::exhausted() const { return impl_->exhausted(); }
+
 void GdiCanvas::SetPictureInches(PointD inches) {
   if (Finite(inches) && inches.x > 0 && inches.y > 0) impl_->inches_ = inches;
 }
@@ -1201,7 +1210,6 @@ void GdiCanvas::DrawBitmap(Image bitmap, double sx, double sy, double sw, double
                            uint32_t rop) {
   Impl& d = *impl_;
   if (bitmap.empty() || !Finite(dest) || !Finite(destSize) || !d.Usable() || d.exhausted()) return;
-  if (rop == kDstCopy) return;
   if (rop == kBlackness || rop == kWhiteness || rop == kPatCopy || rop == kPatInvert || rop == kDstInvert)
     return PatternBlt(dest, destSize, rop);
   // The source rectangle is kept within the bitmap; the destination shrinks with it.
@@ -1233,7 +1241,6 @@ void GdiCanvas::DrawBitmap(Image bitmap, double sx, double sy, double sw, double
   const bool fills = std::fabs(p0.x) <= 1 && std::fabs(p0.y) <= 1 && std::fabs(p1.x - d.width_) <= 1 &&
                      std::fabs(p1.y) <= 1 && std::fabs(p2.x) <= 1 && std::fabs(p2.y - d.height_) <= 1;
   if (!d.drawnAnything() && !d.s.clip && rop == kSrcCopy && wholeSource && fills && d.s.rop2 == kR2CopyPen) {
-    if (!d.Charge(bw * bh)) return;
     d.whole_ = Impl::Whole{std::move(bitmap), p0, p1, p2};
     return;
   }

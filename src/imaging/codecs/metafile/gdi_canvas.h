@@ -151,6 +151,10 @@ class GdiCanvas {
   void SelectBrush(const Brush& brush);
   void SelectFont(const Font& font);
   const Brush& brush() const;
+  // Counts work done for the drawing (such as decoding a bitmap) against its budget; false once
+  // the budget is spent, after which nothing more is drawn and Finish() fails.
+  bool Spend(double work);
+  bool exhausted() const;
   // The picture's physical size, when the file gives it (for the resolution of a picture that
   // is one bitmap).
   void SetPictureInches(PointD inches);

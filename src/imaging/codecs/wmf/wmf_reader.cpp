@@ -199,6 +199,7 @@ Result<std::optional<Image>> Player::Dib(const RecordBytes& r, size_t at, bool p
   if (paletteIndices) return std::optional<Image>();
   auto image = DecodeDib(parts->info, parts->bits, limits_);
   if (!image) return BR::Fail("WMF " + image.message());
+  if (!canvas_.Spend(double(image->width()) * image->height())) return std::optional<Image>();
   return std::optional<Image>(std::move(image.value()));
 }
 
@@ -570,8 +571,11 @@ Result<Image> WmfLoad(Bytes file, int pageIndex, const Limits& limits) {
   canvas.SetViewportOrg({double(g.box.left), double(g.box.top)});
   canvas.SetViewportExt({boxWidth, boxHeight});
   Player player(canvas, g.objects, limits);
+  // A drawing that has spent its budget stops early; Finish() then says so.
   if (Status played = ForEachRecord(file, g.recordsAt,
-                                    [&](uint16_t function, const RecordBytes& r) { return player.Play(function, r); });
+                                    [&](uint16_t function, const RecordBytes& r) {
+                                      return canvas.exhausted() ? Status::Ok() : player.Play(function, r);
+                                    });
       !played)
     return played;
   return canvas.Finish();
