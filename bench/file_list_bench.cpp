@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Building the file list of a generated tree of 100000 files in 1000 folders, and naming the
-// output of every listed file.
+// Building the file list of a generated tree of 100000 files in 1000 folders, naming the output
+// of every listed file, and listing one folder of 100000 files in name order.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/file_list.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ class Tree {
   ~Tree() {
     std::error_code ec;
     fs::remove_all(root_, ec);
+    fs::remove_all(root_ + "-flat", ec);
   }
   const std::string& root() const { return root_; }
 
@@ -94,6 +98,50 @@ void BM_NameOutputs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 BENCHMARK(BM_NameOutputs)->Unit(benchmark::kMillisecond);
+
+// One folder of 100000 files, listed in name order; and the sort alone, on names in random order
+// with mixed letter case (the listing's cost beyond the kernel's readdir).
+constexpr int kFlatFiles = 100000;
+
+std::string FlatName(int i) {
+  // Names that share long prefixes and differ in case, as camera folders do.
+  return (i % 3 == 0 ? "IMG_" : "img_") + std::to_string((i * 7919) % kFlatFiles) +
+         (i % 2 ? ".JPG" : ".jpg");
+}
+
+void BM_ListFlatFolder(benchmark::State& state) {
+  static const std::string folder = [] {
+    const std::string root = GetTree().root() + "-flat";
+    fs::create_directories(root);
+    for (int i = 0; i < kFlatFiles; ++i) std::ofstream(fs::path(root) / FlatName(i));
+    return root;
+  }();
+  size_t listed = 0;
+  for (auto _ : state) {
+    const auto entries = braxel::ListFolder(folder);
+    if (!entries) state.SkipWithError("cannot list");
+    listed = entries ? entries->size() : 0;
+    benchmark::DoNotOptimize(entries);
+  }
+  state.counters["files"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_ListFlatFolder)->Unit(benchmark::kMillisecond);
+
+void BM_SortNames(benchmark::State& state) {
+  std::vector<std::string> shuffled;
+  for (int i = 0; i < kFlatFiles; ++i) shuffled.push_back(FlatName(i));
+  std::mt19937 random(42);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> names = shuffled;
+    state.ResumeTiming();
+    std::sort(names.begin(), names.end(), braxel::NameOrderLess);
+    benchmark::DoNotOptimize(names.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kFlatFiles);
+}
+BENCHMARK(BM_SortNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry point: the input is a file of format BRAXEL_FUZZ_FORMAT; page count and the
-// first two pages are decoded under small limits so that huge headers cannot exhaust memory.
+// first two pages are decoded under small limits so that huge headers cannot exhaust memory,
+// and each decoded page is turned by the orientation it declares, as loading does.
 #include <cstddef>
 #include <cstdint>
 
 #include "imaging/core/codec.h"
+#include "imaging/core/orientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace braxel::imaging;
@@ -18,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (codec->pageCount) (void)codec->pageCount(bytes, limits);
   for (int page : {kDefaultPage, 1}) {
     auto image = codec->load(bytes, page, limits);
-    if (image.ok() && image->byteSize() != size_t{image->width()} * image->height() * image->channels())
+    if (!image.ok()) continue;
+    if (image->byteSize() != size_t{image->width()} * image->height() * image->channels())
       __builtin_trap();  // a decoded image always fills its buffer
+    if (ApplyExifOrientation(image.value(), limits) && image->metadata.exifOrientation != 1)
+      __builtin_trap();
   }
   return 0;
 }

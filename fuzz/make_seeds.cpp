@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed files of the fuzz targets into <folder>/<format code>/: every writer, every
-// layout, a few sizes and every TIFF compression, and the hand-built files of the tests for what
-// Braxel does not write (16-colour PCX, 16-bit Targa, byte-encoded rasters, icons, cursors,
-// animated cursors, metafiles drawn record by record).
+// layout, a few sizes and every TIFF compression, with tags and with an ICC profile, and the
+// hand-built files of the tests for what Braxel does not write (16-colour PCX, 16-bit Targa,
+// byte-encoded rasters, icons, cursors, animated cursors, metafiles drawn record by record).
+// scripts/run-fuzz.sh adds files made by other programs when they are installed.
 #include <cstdio>
 #include <string>
 
@@ -37,7 +38,7 @@ void Seed(const std::string& root, int code, const std::string& name, const samp
 }
 
 // The files of the formats' own tests that Braxel's writers do not make.
-void HandBuiltSeeds(const std::string& root) {
+void HandBuiltSeeds(const std::string& root, ImageFile& writer) {
   using namespace samples;
   Seed(root, 7, "ega.pcx", MakeSixteenColourPcx(true, true));
   Seed(root, 7, "packed.pcx", MakeSixteenColourPcx(false, false));
@@ -47,9 +48,8 @@ void HandBuiltSeeds(const std::string& root) {
   // A byte-encoded raster of a paletted image.
   Image paletted = MakeTestImage(13, 7, PixelLayout::kRgb, 9);
   paletted.metadata.palette.assign(9, 0);
-  ImageFile file;
   const std::string ras = root + "/9/paletted.ras";
-  if (file.SaveImageAs(ras, 9, paletted)) Seed(root, 9, "rle.ras", ToByteEncodedRas(ReadBytes(ras)));
+  if (writer.SaveImageAs(ras, 9, paletted)) Seed(root, 9, "rle.ras", ToByteEncodedRas(ReadBytes(ras)));
   Seed(root, 12, "depths.ico",
        MakeIconFile({MakeDibEntry(MakeIconImage(8, 2), 1), MakeDibEntry(MakeIconImage(8, 16), 4),
                      MakeDibEntry(MakeIconImage(8, 100), 8), MakeDibEntry(MakeIconImage(8, 300), 24),
@@ -65,6 +65,15 @@ void HandBuiltSeeds(const std::string& root) {
   for (WmfMapping m : {WmfMapping::kPixels, WmfMapping::kTwips, WmfMapping::kOffsetOrigin, WmfMapping::kPlain})
     Seed(root, 11, "scene-" + std::to_string(static_cast<int>(m)) + ".wmf", SampleSceneWmf(m));
   Seed(root, 11, "records.wmf", SampleWmfAllRecords());
+  // Every writer once more with an ICC profile (the tags are set on the writer already).
+  for (int code = 1; code <= 18; ++code) {
+    const Codec* codec = FindCodecForFormat(code);
+    if (!codec || !codec->save) continue;
+    Image image = MakeTestImage(19, 13, PixelLayout::kRgba);
+    image.metadata.iccProfile = MakeIccProfile();
+    const std::string path = root + "/" + std::to_string(code) + "/icc";
+    if (writer.SaveImageAs(path, code, image)) ++written;
+  }
 }
 
 }  // namespace
@@ -77,7 +86,7 @@ int main(int argc, char** argv) {
   const std::string root = argv[1];
   ImageFile file;
   file.SetImageTags({"t", "d", "2020-01-01", "a", "c", "m", "n"});
-  for (int code = 1; code <= 14; ++code) {
+  for (int code = 1; code <= 18; ++code) {
     const Codec* codec = FindCodecForFormat(code);
     if (!codec || !codec->save) continue;
     const std::string folder = root + "/" + std::to_string(code);
@@ -89,11 +98,13 @@ int main(int argc, char** argv) {
           for (int compression = 0; compression < (code == 3 ? 5 : 1); ++compression) {
             file.SetTiffCompression(compression);
             file.SetJpegQuality(size == 7 ? 30 : 90);
-            const std::string path = folder + "/seed-" + std::to_string(n++);
-            if (file.SaveImageAs(path, code, Pattern(size, size + 2, layout, paletted))) ++written;
+            const std::string path = folder + "/seed-" + std::to_string(n);
+            Image seed = Pattern(size, size + 2, layout, paletted);
+            seed.metadata.exifOrientation = 1 + n++ % 8;  // JPEG and TIFF files declare it
+            if (file.SaveImageAs(path, code, seed)) ++written;
           }
   }
-  HandBuiltSeeds(root);
+  HandBuiltSeeds(root, file);
   std::printf("%d seed files in %s\n", written, root.c_str());
   return written > 0 ? 0 : 1;
 }

@@ -6,24 +6,34 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git locales
   # imaging libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libimagequant-dev
   libopenjp2-7-dev libgraphicsmagick1-dev libcairo2-dev
+  libwebp-dev libavif-dev libheif-dev libjxl-dev
   # GUI and automation (D-Bus)
   qt6-base-dev dbus dbus-x11
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
-  graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine emf2svg fonts-dejavu-core
+  graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
+  webp libavif-bin libheif-examples libjxl-tools emf2svg fonts-dejavu-core
   xvfb xauth
 )
+
+# The tests check that stored numbers mean the same under a locale whose decimal separator is ",".
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  local sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true
+}
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ ${#missing[@]} -eq 0 ]] && { ensure_test_locale; exit 0; }
 
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
@@ -34,3 +44,4 @@ if ! $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/n
   $sudo apt-get update -q >/dev/null
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 fi
+ensure_test_locale

@@ -42,11 +42,35 @@ if command -v gm >/dev/null; then
   gmc -monochrome "ras:$seeds/9/gm-mono"
   gmc -type Grayscale "tga:$seeds/10/gm-grey"
 fi
+# Files of the photo formats' own tools (lossy, lossless, with alpha, animated), when installed.
+tool() { "$@" >/dev/null 2>&1 || true; }
+png="$seeds/8/seed-20" frames=("$seeds/8/seed-14" "$seeds/8/seed-17" "$seeds/8/seed-20")
+cp "$png" "$build/seed.png" && png="$build/seed.png"
+for i in 0 1 2; do cp "${frames[$i]}" "$build/frame$i.png"; frames[$i]="$build/frame$i.png"; done
+if command -v cwebp >/dev/null; then
+  tool cwebp -quiet -q 80 "$png" -o "$seeds/15/cwebp-lossy.webp"
+  tool cwebp -quiet -lossless -exact "$png" -o "$seeds/15/cwebp-lossless.webp"
+  tool img2webp -lossless "${frames[@]}" -o "$seeds/15/img2webp-animation.webp"
+fi
+if command -v avifenc >/dev/null; then
+  tool avifenc -j 1 -y 420 "$png" "$seeds/16/avifenc-420.avif"
+  tool avifenc -j 1 -d 10 "$png" "$seeds/16/avifenc-10bit.avif"
+  tool avifenc -j 1 --lossless "${frames[@]}" "$seeds/16/avifenc-sequence.avif"
+fi
+if command -v heif-enc >/dev/null; then
+  mkdir -p "$seeds/17"
+  tool heif-enc -q 80 "$png" -o "$seeds/17/heif-enc.heic"
+  tool heif-enc -q 95 "${frames[@]}" -o "$seeds/17/heif-enc-collection.heic"
+fi
+if command -v cjxl >/dev/null; then
+  tool cjxl -d 1 "$png" "$seeds/18/cjxl-lossy.jxl"
+  tool cjxl -d 0 "$png" "$seeds/18/cjxl-lossless.jxl"
+fi
 
 # The format codes whose seeds each target starts from.
 declare -A formats=([fuzz_jpeg]=1 [fuzz_bmp]=2 [fuzz_tiff]=3 [fuzz_gif]=4 [fuzz_png]=8 \
   [j2k_fuzz]=6 [pcx_fuzz]=7 [ras_fuzz]=9 [tga_fuzz]=10 [ico_fuzz]="12 13" [ani_fuzz]=14 \
-  [emf_fuzz]=5 [wmf_fuzz]=11)
+  [emf_fuzz]=5 [wmf_fuzz]=11 [fuzz_webp]=15 [fuzz_avif]=16 [fuzz_heic]=17 [fuzz_jxl]=18)
 mkdir -p "$build/artifacts"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0

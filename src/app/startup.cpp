@@ -4,10 +4,12 @@
 #include "engine/process_state.h"
 #include "engine/report.h"
 #include "engine/translate.h"
+#include "i18n/translator.h"
 #include "platform/app_data.h"
 #include "platform/process.h"
 #include "platform/special_folders.h"
 #include "platform/text.h"
+#include "special/special_run.h"
 
 namespace braxel {
 
@@ -17,6 +19,8 @@ void InitialiseProcess(bool commandLine) {
                                           static_cast<int>(SpecialFolderId::kRoamingAppData), !commandLine);
   process.sAppDataFolder = AppDataFolder();
   InstallSampleData(SharedDataFolder(), process.sAppDataFolder);
+  InitializeTranslator({.commandLine = commandLine});
+  InstallSpecialProcesses();
 }
 
 StartDecision DecideRunMode(const std::string& commandLine) {

@@ -11,8 +11,9 @@
 
 namespace braxel {
 
-// Sets sIniFilePath and sAppDataFolder and copies the sample data on a user's first start.
-// A command-line process finds its settings file without writing to it.
+// Sets sIniFilePath and sAppDataFolder, copies the sample data on a user's first start, starts
+// the translator and installs the special processes into the engine. A command-line process
+// finds its settings file and its language without writing to the settings file.
 void InitialiseProcess(bool commandLine = false);
 
 enum class RunMode { kInteractive, kBatch, kOpenJob, kChangeOptions, kHelp, kExit, kInvalid };

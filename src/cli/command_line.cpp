@@ -16,6 +16,7 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "special/catalogue.h"
 
 namespace braxel {
 namespace {
@@ -145,6 +146,8 @@ bool ParseCommandLine(std::string_view text, clsConversionOptions& item, Command
   item.sExtraParams = "";
 
   std::vector<std::string> slots(22);
+  // A launch item's /S is a program and its /T an argument text, not paths to resolve.
+  std::string programText, argumentText;
   const auto tokens = TokenizeCommandLine(text, syntax);
   for (size_t t = 1; t < tokens.size(); ++t) {
     const std::string& letter = tokens[t].letter;
@@ -157,9 +160,11 @@ bool ParseCommandLine(std::string_view text, clsConversionOptions& item, Command
     switch (c) {
       case 'S':
         item.sOriginalFile = ResolveCommandLinePath(value);
+        programText = StripQuotes(value);
         break;
       case 'T':
         item.sTargetFile = ResolveCommandLinePath(value);
+        argumentText = value;
         break;
       case 'F':
         if (auto v = WholeNumber(value)) item.lOriginalFileType = *v;
@@ -217,6 +222,11 @@ bool ParseCommandLine(std::string_view text, clsConversionOptions& item, Command
           found.unrecognized.push_back(letter);
         }
     }
+  }
+
+  if (item.sActionToDo == "S" && item.lSpecialProcess == SP_LAUNCH_PROGRAM) {
+    item.sOriginalFile = programText;
+    item.sTargetFile = argumentText;
   }
 
   // Format codes not given are taken from the extensions.

@@ -52,7 +52,9 @@ int32_t RunCommandLineJob(Session& session, clsConversionOptions& item) {
   }
   report(Translate("Time to complete job: ") + FormatOneDecimal(seconds));
   if (result != 0 && !item.sLogAsConversionJobFile.empty()) {
-    (void)WriteJobFileFromLog(item.sLogAsConversionJobFile, session.fgLog);
+    // Successful files are logged too when a log file is set; re-running them would convert
+    // them again (or fail once their inputs were moved or deleted).
+    (void)WriteJobFileFromLog(item.sLogAsConversionJobFile, session.fgLog, LogRows::kFailedOnly);
     if (!FileExists(item.sLogAsConversionJobFile))
       report(Translate("Unable to create file. Try a different folder such as 'My Documents'"));
   }

@@ -2,6 +2,7 @@
 // The alternate conversion path of one file.
 #include "engine/alternate.h"
 
+#include "engine/conversion.h"
 #include "engine/formats.h"
 #include "engine/translate.h"
 #include "platform/files.h"
@@ -45,8 +46,10 @@ int32_t PerformConversionItemAlternate(clsConversionOptions& item, imaging::AltW
     return item.lErr;
   }
   if (!AltSaveImage(work, item.sTargetFile, item.lTargetFileType, item.lJPegQuality) &&
-      item.lErr == 0)
+      item.lErr == 0) {
     SetError(item, kAltErrConvert, "ALT: Unable to convert");
+    AppendOsReason(item, work.lastOsError());
+  }
   return item.lErr;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/alternate.h"
 #include "engine/conversion_options.h"
 #include "engine/file_list.h"
+#include "engine/formats.h"
+#include "engine/item_checks.h"
 #include "engine/logging.h"
 #include "engine/page_range.h"
 #include "engine/session.h"
@@ -34,8 +36,10 @@ void SetLoadError(clsConversionOptions& item) {
   SetError(item, kConvErrLoad, "Unsupported source image file format. Unable to load image.");
 }
 
-void SetConvertError(clsConversionOptions& item) {
+// -103; when the operating system refused a write, its reason follows the message.
+void SetConvertError(clsConversionOptions& item, int osError = 0) {
   SetError(item, kConvErrConvert, "Unable to convert");
+  AppendOsReason(item, osError);
 }
 
 // -110 for the page at `position` of the page list (counted from 0); only when no other error
@@ -62,10 +66,15 @@ bool LoadPage(ImageFile& file, const std::string& path, int32_t page, Image& ima
   return file.LoadImagePage(path, page - 1, image);
 }
 
-// Passes the image through the special process; a failed operation is a failed conversion.
+// Passes the image through the special process; a failed operation is a failed conversion,
+// reported with the operation's reason.
 bool Process(clsConversionOptions& item, Image& image) {
-  if (ApplySpecialProcess(item, image)) return true;
-  if (item.lErr == 0) SetConvertError(item);
+  const Status status = ApplySpecialProcess(item, image);
+  if (status) return true;
+  if (item.lErr == 0) {
+    SetConvertError(item);
+    if (!status.message().empty()) item.sErr += ": " + status.message();
+  }
   return false;
 }
 
@@ -111,7 +120,7 @@ bool CopyExistingPages(clsConversionOptions& item, ImageFile& file, const std::s
     const bool written =
         p == 0 ? file.SaveImageAs(temp, kTiffFormatCode, page) : file.AppendTiffPage(page, false);
     if (!written) {
-      SetConvertError(item);
+      SetConvertError(item, file.lastOsError());
       return false;
     }
   }
@@ -214,7 +223,7 @@ PathOutcome AppendTiffPages(clsConversionOptions& item, ImageFile& file,
       outcome.lastOk = file.AppendTiffPage(image, last);
       if (!outcome.lastOk) {
         // A page that cannot be written would leave a file with a page missing.
-        if (item.lErr == 0) SetConvertError(item);
+        if (item.lErr == 0) SetConvertError(item, file.lastOsError());
         Abandon(file, temp);
         return PathOutcome{false, false};
       }
@@ -237,12 +246,13 @@ PathOutcome AppendTiffPages(clsConversionOptions& item, ImageFile& file,
 
 bool SaveImageByFormat(clsConversionOptions& item, ImageFile& file, int32_t formatCode,
                        const std::string& path, const Image& image) {
-  if (formatCode < 1 || formatCode > 11) {
+  const ImageFormat* format = FindImageFormat(formatCode);
+  if (!format || !format->output) {
     SetError(item, kConvErrOutputType, "Invalid output file type");
     return false;
   }
   if (!file.SaveImageAs(path, formatCode, image)) {
-    SetConvertError(item);
+    SetConvertError(item, file.lastOsError());
     return false;
   }
   item.lErr = 0;
@@ -269,7 +279,9 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
   file.SetTiffCompression(options.lTiffCompression);
   file.SetJpegQuality(options.lJpegQuality);
 
-  const bool inTiff = item.lOriginalFileType == kTiffFormatCode;
+  // Inputs with selectable pages (TIFF, and the frames or images of WebP, AVIF, HEIC and JPEG XL
+  // files) go the TIFF input's way through the page range.
+  const bool inTiff = HasSelectablePages(item.lOriginalFileType);
   const bool outTiff = item.lTargetFileType == kTiffFormatCode;
 
   if (!inTiff && !outTiff) {  // path A
@@ -305,12 +317,13 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
     }
     file.SetMultiPageMode(false);
     if (outcome.finished) return item.lErr;
-    if (item.lErr == 0 && !outcome.lastOk) SetConvertError(item);
+    if (item.lErr == 0 && !outcome.lastOk) SetConvertError(item, file.lastOsError());
     if (attempt == 1 && item.lErr != 0) {
       item.lErr = firstErr;
       item.sErr = firstMsg;
     }
-    if (item.lErr == 0 || !tryAutodetectIfFailed) break;
+    // A write refused for lack of space or permission would be refused again.
+    if (item.lErr == 0 || !tryAutodetectIfFailed || IsStorageRefusal(file.lastOsError())) break;
   }
   return item.lErr;
 }
@@ -318,6 +331,10 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, bool tryAutodetectIfFailed) {
   ImageFile file;
   return PerformConversionItemPrimary(item, file, tryAutodetectIfFailed);
+}
+
+void AppendOsReason(clsConversionOptions& item, int osError) {
+  if (osError != 0) item.sErr += " - " + OsErrorText(osError);
 }
 
 bool IsSameFileOrPath(const std::string& a, const std::string& b) {
@@ -332,7 +349,8 @@ bool OutputAllowsRemovingInput(const std::string& input, const std::string& outp
 }
 
 void PostProcessConvertedFile(const clsConversionOptions& item, const ConversionRunOptions& options,
-                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput) {
+                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput,
+                              bool deleteBeforeMove) {
   const std::string& input = item.sOriginalFile;
   const std::string& output = item.sTargetFile;
   if (options.bRetainInputFileTimeStamp) {
@@ -342,14 +360,17 @@ void PostProcessConvertedFile(const clsConversionOptions& item, const Conversion
   }
   if (!options.RemovesInput() || !mayRemoveInput || !OutputAllowsRemovingInput(input, output))
     return;
-  if (options.bMoveOriginalFileAfterProcessing && !options.sMoveFileToFolder.empty()) {
+  const auto deleteInput = [&] {
+    if (options.bDeleteOriginalFileAfterProcessing && PathEntryExists(input)) DeleteFileWithRetry(input);
+  };
+  if (deleteBeforeMove) deleteInput();
+  if (options.bMoveOriginalFileAfterProcessing && !options.sMoveFileToFolder.empty() && PathEntryExists(input)) {
     const std::string folder = options.sMoveFileToFolder + item.sSubFolder;
     // Moving the input into the output's own place would replace the output by the input.
     if (!IsSameFileOrPath(JoinPath(folder, FileNameOf(input)), output))
       MoveFileToFolder(input, folder);
   }
-  if (options.bDeleteOriginalFileAfterProcessing && PathEntryExists(input))
-    DeleteFileWithRetry(input);
+  if (!deleteBeforeMove) deleteInput();
 }
 
 int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& options) {
@@ -362,15 +383,18 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
                                  ParseConversionOptions(item.sExtraParams).bTiffAppend &&
                                  FileExists(target);
   ImageFile file;
-  file.SetDurableWrites(options.RemovesInput());
+  ApplyRunOptions(file, options);
   int32_t result = PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed);
   bool complete = true;
-  if (result != 0 && !appendsToExisting) {
+  // The alternate library would meet the same full disk or closed folder: a refused write is
+  // reported with its reason instead of being tried again.
+  if (result != 0 && !appendsToExisting && !IsStorageRefusal(file.lastOsError())) {
     item.sErr.clear();
     item.lErr = 0;
     item.sTargetFile = target;  // the page names of a split belong to the failed attempt
     imaging::AltWorkingImage work;
     work.SetDurableWrites(options.RemovesInput());
+    work.SetAutoRotateByExif(options.bAutoRotateByExif);
     result = PerformConversionItemAlternate(item, work);
     // The alternate library reads only the first page: the other pages of the input are not in
     // the output, so the input must stay.
@@ -378,6 +402,11 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
   }
   if (result == 0) PostProcessConvertedFile(item, options, inputTimes, complete);
   return result;
+}
+
+void ApplyRunOptions(imaging::ImageFile& file, const ConversionRunOptions& options) {
+  file.SetDurableWrites(options.RemovesInput());
+  file.SetAutoRotateByExif(options.bAutoRotateByExif);
 }
 
 ConversionRunOptions TakeRunOptions(Session& session) {
@@ -390,23 +419,11 @@ ConversionRunOptions TakeRunOptions(Session& session) {
   options.sMoveFileToFolder = session.sMoveFileToFolder;
   options.bDeleteOriginalFileAfterProcessing = session.bDeleteOriginalFileAfterProcessing;
   options.bTryAutodetectIfFailed = session.bTryAutodetectIfFailed;
+  options.bAutoRotateByExif = session.bAutoRotateByExif;
   return options;
 }
 
 namespace {
-
-void ShowElapsed(Session& session) {
-  session.SetPanel(
-      panel::kElapsed,
-      FormatOneDecimal(static_cast<double>(TickCountMs() - session.lTotalTimeStart) / 1000.0));
-  if (session.onChanged) session.onChanged();
-}
-
-void ShowCurrentFile(Session& session, const std::string& file) {
-  session.sCurrentFile = file;
-  session.SetPanel(panel::kCurrentFile, file);
-  if (session.onChanged) session.onChanged();
-}
 
 bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t result) {
   return result != 0 || !session.sLogFile.empty() || !item.sLogFile.empty();
@@ -414,7 +431,8 @@ bool ShouldLog(const Session& session, const clsConversionOptions& item, int32_t
 
 }  // namespace
 
-int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
+bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& item,
+                       std::vector<std::string>& files) {
   ScanControl scan;
   scan.doEvents = [&session] { session.DoEvents(); };
   scan.isRunning = [&session] { return session.bRunning; };
@@ -422,12 +440,24 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
     session.SetPanel(panel::kCurrentFile, text);
     if (session.onChanged) session.onChanged();
   };
-  std::vector<std::string> files;
-  if (!BuildFileList(item, files, scan)) {
-    item.lErr = kConvErrFileList;
+  if (BuildFileList(item, files, scan)) return true;
+  item.lErr = kConvErrFileList;
+  LogConversionError(session, jobNumber, item);
+  return false;
+}
+
+int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item) {
+  // One input with a wildcard output (a shape the checks refuse when a row is edited, but a
+  // hand-made job file can hold) names no output file: it fails as the checks would, before
+  // anything is listed or written.
+  if (GetItemShape(item) == ItemShape::kRejected) {
+    item.lErr = kCheckErrWildcardOutput;
+    item.sErr = CommandLineItemErrorText(item);
     LogConversionError(session, jobNumber, item);
-    return kConvErrFileList;
+    return item.lErr;
   }
+  std::vector<std::string> files;
+  if (!BuildItemFileList(session, jobNumber, item, files)) return kConvErrFileList;
   if (!session.bRunning) {
     item.sErr = Translate("Conversion Process paused.");
     item.lErr = 0;
@@ -451,7 +481,7 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
     }
     if (ShouldLog(session, item, item.lErr)) LogConversionError(session, jobNumber, item);
     session.lFilesDone = 1;
-    ShowElapsed(session);
+    ShowElapsedTime(session);
     return item.lErr;
   }
 
@@ -469,6 +499,7 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
   session.lResumeFileIndex = 0;
   int32_t itemResult = 0;
   int32_t position = start;
+  int32_t inputsRemoved = 0;
   session.lFilesTotal = count;
   for (; position <= count; ++position) {
     session.lFilesDone = position - 1;
@@ -486,9 +517,10 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
       perFile.sErr.clear();
     } else {
       result = ConvertOneFile(perFile, fileOptions);
+      if (fileOptions.RemovesInput() && !PathEntryExists(perFile.sOriginalFile)) ++inputsRemoved;
     }
     session.lFilesDone = position;
-    ShowElapsed(session);
+    ShowElapsedTime(session);
     if (ShouldLog(session, perFile, result)) {
       LogConversionError(session, jobNumber, perFile);
       itemResult = result;
@@ -496,11 +528,14 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
       item.sErr = perFile.sErr;
     }
   }
-  if (!session.bRunning) {
-    // `position` is the first file not handled; the last handled file is converted again.
-    session.lResumeFileIndex = position < 3 ? 0 : position - 1;
-  }
+  if (!session.bRunning) session.lResumeFileIndex = ResumePositionAfterPause(position, inputsRemoved);
   return itemResult;
+}
+
+int32_t ResumePositionAfterPause(int32_t position, int32_t inputsRemoved) {
+  if (position < 3) return 0;
+  const int32_t resume = position - 1 - inputsRemoved;
+  return resume > 1 ? resume : 0;
 }
 
 }  // namespace braxel

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/conversion_item.h"
 #include "imaging/image_file.h"
@@ -30,6 +31,8 @@ inline constexpr int32_t kConvErrConvert = -103;     // "Unable to convert"
 inline constexpr int32_t kConvErrFrame =
     -110;  // "Unable to load frame" n ". " "Check Options Button"
 inline constexpr int32_t kConvErrFileList = -10000;  // the file-list message
+// One input with a wildcard output: the item check's code and text, also at run time.
+inline constexpr int32_t kCheckErrWildcardOutput = -5;
 
 inline constexpr int32_t kTiffFormatCode = 3;
 
@@ -41,6 +44,7 @@ struct ConversionRunOptions {
   std::string sMoveFileToFolder;  // with a trailing separator, or empty
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = false;
+  bool bAutoRotateByExif = true;
 
   // True when a successful conversion deletes or moves its input (outputs are then written
   // durably, flushed to disk before they replace anything).
@@ -50,16 +54,34 @@ struct ConversionRunOptions {
   }
 };
 
+// Gives an ImageFile the run options that loading and saving follow: durable writes when the
+// input is removed afterwards, and turning photos upright by their declared orientation.
+void ApplyRunOptions(imaging::ImageFile& file, const ConversionRunOptions& options);
+
 // The session's run options. A move folder without a trailing separator gets one, in the
 // session's own option too.
 ConversionRunOptions TakeRunOptions(Session& session);
 
+// Builds the item's input file list while the session's pending events run (a pause stops the
+// scan) and the current-file panel shows the scan. When the list cannot be built the item gets
+// -10000, is logged, and the result is false.
+bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& item,
+                       std::vector<std::string>& files);
+
 // Runs a conversion item over its file list (all three item shapes), showing progress in the
-// session's panels and logging failed files (every file when a log file is set). Returns
-// -10000 when the file list cannot be built; for a single file its result; for the list shapes
+// session's panels and logging failed files (every file when a log file is set). Returns -5
+// (logged, nothing written) for one input with a wildcard output, -10000 when the file list
+// cannot be built; for a single file its result; for the list shapes
 // the result of the last logged file (0 when none was logged). A pause between files records
 // the resume position; a run that starts from a recorded position consumes it.
 int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOptions& item);
+
+// The resume position recorded when a pause stops a file list run; `position` is the first file
+// not handled and `inputsRemoved` counts the inputs this run deleted or moved away. The last
+// handled file is handled again on resume, and since the list is built again then, without the
+// removed inputs, they are not counted: no file that was not handled is ever skipped. 0 (start
+// at the first file) when fewer than two files were handled.
+int32_t ResumePositionAfterPause(int32_t position, int32_t inputsRemoved);
 
 // Converts one file of a run and post-processes its input. Returns the result code, also in
 // the item's lErr and sErr. When the built-in codecs fail, the alternate library tries once
@@ -69,17 +91,23 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
 
 // Converts the item through the built-in codecs with the conversion options of sExtraParams:
 // path A (neither side TIFF), B (TIFF output), C (TIFF pages to files), D (TIFF pages appended
-// to a TIFF). Returns the item's lErr. Every file appears under its name only when complete; an
-// abandoned multi-page write leaves an existing output untouched and no temporary file behind.
+// to a TIFF). Inputs of the other formats whose pages can be selected (WebP, AVIF, HEIC/HEIF,
+// JPEG XL: frames and image collections) take the TIFF input's paths C and D. Returns the
+// item's lErr. Every file appears under its name only when complete; an abandoned multi-page
+// write leaves an existing output untouched and no temporary file behind.
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, imaging::ImageFile& file,
                                      bool tryAutodetectIfFailed);
 int32_t PerformConversionItemPrimary(clsConversionOptions& item,
                                      bool tryAutodetectIfFailed = false);
 
-// Saves `image` as output code 1..11 (true, lErr 0 and sErr cleared on success; -103 on
-// failure); any other code sets -102 and gives false.
+// Saves `image` in a format the catalogue marks as written (true, lErr 0 and sErr cleared on
+// success; -103 on failure); any other code sets -102 and gives false.
 bool SaveImageByFormat(clsConversionOptions& item, imaging::ImageFile& file, int32_t formatCode,
                        const std::string& path, const imaging::Image& image);
+
+// Adds the operating system's reason for a failed output write to the item's message, after
+// " - " ("Unable to convert - No space left on device"); nothing for 0.
+void AppendOsReason(clsConversionOptions& item, int osError);
 
 // True when `a` and `b` name one file: equal texts apart from letter case, or one object by
 // device and inode.
@@ -93,8 +121,11 @@ bool OutputAllowsRemovingInput(const std::string& input, const std::string& outp
 // the output gets `inputTimes` (read before the conversion) with bRetainInputFileTimeStamp,
 // otherwise the current time; then, when `mayRemoveInput` and OutputAllowsRemovingInput hold,
 // the input is moved into the move folder + sSubFolder (never over its own output; nothing
-// moves without a move folder) and deleted with the delete option.
+// moves without a move folder) and deleted with the delete option. With both options a
+// conversion moves the input (the delete then finds nothing); with `deleteBeforeMove`, the order
+// of the special-process run, the input is deleted and the move finds nothing.
 void PostProcessConvertedFile(const clsConversionOptions& item, const ConversionRunOptions& options,
-                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput);
+                              const std::optional<FileTimes>& inputTimes, bool mayRemoveInput,
+                              bool deleteBeforeMove = false);
 
 }  // namespace braxel

@@ -34,8 +34,8 @@ inline constexpr int kCollectFolderUnreadable = -3;
 // pattern apart from letter case ("*." alone accepts the files without extension).
 bool MatchesExtensionPattern(std::string_view pattern, std::string_view extension);
 
-// Appends the matching files of `folder` (in listing order) to `list`, then, with
-// `includeSubfolders`, those of every subfolder (in listing order, depth first). Returns
+// Appends the matching files of `folder` (in name order, see ListFolder) to `list`, then, with
+// `includeSubfolders`, those of every subfolder (in name order, depth first). Returns
 // kCollectDone, kCollectFolderMissing when `folder` does not exist, kCollectFolderUnreadable
 // when it cannot be listed, or kCollectStopped when the job stopped running during the scan
 // (the paths found so far stay in the list). Subfolders that vanish or cannot be read are

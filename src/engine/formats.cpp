@@ -8,32 +8,40 @@
 namespace braxel {
 namespace {
 
+// The names are shown translated in the format lists.
 constexpr ImageFormat kFormats[] = {
-    {1, "JPEG", " (*.JPG)", "jpg", {"jpg", "jpeg"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
-    {2, "Windows Bitmap", " (*.bmp)", "bmp", {"bmp", ""}, true,
+    {1, TranslatableText("JPEG"), " (*.JPG)", "jpg", {"jpg", "jpeg", "jpe", "jfif"}, true, "JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"},
+    {2, TranslatableText("Windows Bitmap"), " (*.bmp)", "bmp", {"bmp", "dib"}, true,
      "Windows Bitmap (*.bmp)|*.bmp|All files (*.*)|*.*"},
-    {3, "Tagged Image File Format", " (*.tif)", "tif", {"tif", "tiff"}, true,
+    {3, TranslatableText("Tagged Image File Format"), " (*.tif)", "tif", {"tif", "tiff"}, true,
      "Tagged Image File Format (*.tif, *.tiff)|*.tif;*.tiff|All files (*.*)|*.*"},
-    {4, "GIF", " (*.gif)", "gif", {"gif", ""}, true, "Graphic Image Format (*.gif)|*.gif|All files (*.*)|*.*"},
-    {5, "EMF", " (*.emf)", "emf", {"emf", ""}, true, "EMF (*.emf)|*.emf|All files (*.*)|*.*"},
-    {6, "J2K", " (*.j2k)", "j2k", {"j2k", ""}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
-    {7, "PCX bitmap format", " (*.pcx)", "pcx", {"pcx", ""}, true, "PCX Bitmap (*.pcx)|*.pcx|All files (*.*)|*.*"},
-    {8, "Portable Network Graphics", " (*.png)", "png", {"png", ""}, true,
+    {4, TranslatableText("GIF"), " (*.gif)", "gif", {"gif", ""}, true, "Graphic Image Format (*.gif)|*.gif|All files (*.*)|*.*"},
+    {5, TranslatableText("EMF"), " (*.emf)", "emf", {"emf", ""}, true, "EMF (*.emf)|*.emf|All files (*.*)|*.*"},
+    {6, TranslatableText("J2K"), " (*.j2k)", "j2k", {"j2k", "jp2", "jpc", "j2c"}, true, "J2K (*.j2k)|*.j2k|All files (*.*)|*.*"},
+    {7, TranslatableText("PCX bitmap format"), " (*.pcx)", "pcx", {"pcx", ""}, true, "PCX Bitmap (*.pcx)|*.pcx|All files (*.*)|*.*"},
+    {8, TranslatableText("Portable Network Graphics"), " (*.png)", "png", {"png", ""}, true,
      "Portable Network Graphics (*.png)|*.png|All files (*.*)|*.*"},
-    {9, "Sun Rasterfile", " (*.ras)", "ras", {"ras", ""}, true,
+    {9, TranslatableText("Sun Rasterfile"), " (*.ras)", "ras", {"ras", ""}, true,
      "Sun Rasterfile (*.ras)|*.ras|All files (*.*)|*.*"},
-    {10, "Targa File", " (*.tga)", "tga", {"tga", ""}, true, "Targa File (*.tga)|*.tga|All files (*.*)|*.*"},
-    {11, "Windows Meta File", " (*.wmf)", "wmf", {"wmf", ""}, true,
+    {10, TranslatableText("Targa File"), " (*.tga)", "tga", {"tga", ""}, true, "Targa File (*.tga)|*.tga|All files (*.*)|*.*"},
+    {11, TranslatableText("Windows Meta File"), " (*.wmf)", "wmf", {"wmf", ""}, true,
      "Windows Meta File (*.wmf)|*.wmf|All files (*.*)|*.*"},
-    {12, "Windows Icon", " (*.ico)", "ico", {"ico", ""}, false, "Icon (*.ico)|*.ico|All files (*.*)|*.*"},
-    {13, "Windows Cursor", " (*.cur)", "cur", {"cur", ""}, false, "Cursor (*.cur)|*.cur|All files (*.*)|*.*"},
-    {14, "Windows Animated Cursor", " (*.ani)", "ani", {"ani", ""}, false, "Ani (*.ani)|*.ani|All files (*.*)|*.*"},
+    {12, TranslatableText("Windows Icon"), " (*.ico)", "ico", {"ico", ""}, false, "Icon (*.ico)|*.ico|All files (*.*)|*.*"},
+    {13, TranslatableText("Windows Cursor"), " (*.cur)", "cur", {"cur", ""}, false, "Cursor (*.cur)|*.cur|All files (*.*)|*.*"},
+    {14, TranslatableText("Windows Animated Cursor"), " (*.ani)", "ani", {"ani", ""}, false, "Ani (*.ani)|*.ani|All files (*.*)|*.*"},
+    {15, TranslatableText("WebP"), " (*.webp)", "webp", {"webp", ""}, true, "WebP (*.webp)|*.webp|All files (*.*)|*.*"},
+    {16, TranslatableText("AVIF"), " (*.avif)", "avif", {"avif", ""}, true, "AVIF (*.avif)|*.avif|All files (*.*)|*.*"},
+    // Input only: writing HEVC needs an encoder with patent licensing that Braxel does not ship.
+    {17, TranslatableText("HEIC/HEIF"), " (*.heic)", "heic", {"heic", "heif"}, false,
+     "HEIC/HEIF (*.heic, *.heif)|*.heic;*.heif|All files (*.*)|*.*"},
+    {18, TranslatableText("JPEG XL"), " (*.jxl)", "jxl", {"jxl", ""}, true, "JPEG XL (*.jxl)|*.jxl|All files (*.*)|*.*"},
 };
 
 constexpr std::string_view kCombinedFilter =
     "All Picture Types|*.bmp;*.dib;"
     "*.emf;*.gif;*.png;*.ico;*.jpg;*.jpe;*.jpeg;"
-    "*.tif;*.tiff;*.cpt;*.wmf;*.ani;*.cur;*.jp2;*.jpc;*.j2k;*.tga;*.pcx;*.ras|"
+    "*.tif;*.tiff;*.cpt;*.wmf;*.ani;*.cur;*.jp2;*.jpc;*.j2k;*.tga;*.pcx;*.ras;"
+    "*.webp;*.avif;*.heic;*.heif;*.jxl|"
     "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|"
     "GIF Images (*.gif)|*.gif|"
     "PNG Images (*.png)|*.png|"
@@ -46,6 +54,10 @@ constexpr std::string_view kCombinedFilter =
     "Metafiles (*.wmf;*emf)|*.wmf;*emf|"
     "Icons (*.ico)|*.ico|"
     "Cursors (*.ani;*.cur)|*.ani;*.cur|"
+    "WebP Images (*.webp)|*.webp|"
+    "AVIF Images (*.avif)|*.avif|"
+    "HEIC Images (*.heic;*.heif)|*.heic;*.heif|"
+    "JPEG XL Images (*.jxl)|*.jxl|"
     "All Files (*.*)|*.*|";
 
 }  // namespace
@@ -81,6 +93,13 @@ std::string GetFileFilterForFormat(int32_t code) {
   if (code == FormatAutodetect) return std::string(kCombinedFilter);
   const ImageFormat* format = FindImageFormat(code);
   return format ? std::string(format->filter) : std::string();
+}
+
+bool HasSelectablePages(int32_t code) {
+  constexpr int32_t kPaged[] = {3, 15, 16, 17, 18};
+  for (int32_t paged : kPaged)
+    if (code == paged) return true;
+  return false;
 }
 
 FormatListContents BuildFormatList(FormatList list) {

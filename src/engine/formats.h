@@ -17,12 +17,12 @@ struct ImageFormat {
   std::string_view name;          // shown (translated) in the format lists
   std::string_view listSuffix;    // " (*.tif)"
   std::string_view extension;     // extension from code, no dot
-  std::string_view extensions[2]; // extensions recognised (second may be empty)
+  std::string_view extensions[4]; // extensions recognised (unused places empty)
   bool output;                    // offered in the output list (has a writer)
   std::string_view filter;        // file dialog filter
 };
 
-// Codes 1..14 in ascending order.
+// Codes 1..18 in ascending order.
 std::span<const ImageFormat> ImageFormats();
 const ImageFormat* FindImageFormat(int32_t code);
 
@@ -35,6 +35,10 @@ int32_t GetFormatForExtension(std::string_view extension);
 // The file-dialog filter of a code ("JPEG (*.jpg)|*.jpg|All files (*.*)|*.*"); -1 gives the
 // combined filter of every picture type; unknown codes give "".
 std::string GetFileFilterForFormat(int32_t code);
+
+// True for the formats whose files hold several images (pages or frames) that the page range of
+// the conversion options selects: TIFF, WebP, AVIF, HEIC/HEIF and JPEG XL.
+bool HasSelectablePages(int32_t code);
 
 // The three format lists of the main window.
 enum class FormatList { kInput, kOutput, kSpecialProcess };

@@ -8,6 +8,7 @@
 #include "engine/process_state.h"
 #include "engine/prompter.h"
 #include "engine/report.h"
+#include "engine/special_process_hook.h"
 #include "engine/translate.h"
 #include "platform/files.h"
 #include "platform/folder_helpers.h"
@@ -99,6 +100,7 @@ void ValidateConversionItem(clsConversionOptions& item) {
     const auto normalise = [](std::string ext) {
       if (ext == "tiff") return std::string("tif");
       if (ext == "jpeg") return std::string("jpg");
+      if (ext == "heif") return std::string("heic");
       return ext;
     };
     const std::string expected = ToLowerAscii(GetExtensionForFormat(item.lOriginalFileType));
@@ -140,6 +142,10 @@ void ValidateSpecialItem(clsConversionOptions& item) {
         return;
       }
     }
+  }
+  if (const int32_t code = CheckSpecialItemParameters(item); code != 0) {
+    item.lErr = code;
+    return;
   }
   if (item.lSpecialProcess == 100 && HasWildcard(item.sOriginalFile)) {
     item.lErr = -102;

@@ -44,9 +44,12 @@ void ReadJobRowIntoItem(clsConversionOptions& item, int row, Grid& grid) {
   grid.currentRow = row;
   Process().bIgnoreGuiEvents = ignoring;
   const std::string& flags = grid.Cell(row, todo::kFlags);
-  if (FlagWithinFirstNine(flags, 'G')) item.bSaveInOriginalFolder = true;
-  if (FlagWithinFirstNine(flags, 'R')) item.bDoSubfolders = true;
-  if (FlagWithinFirstNine(flags, 'F')) item.bExportFormula = true;
+  // A non-empty cell states every flag of its row; only an empty cell keeps the previous row's.
+  if (!flags.empty()) {
+    item.bSaveInOriginalFolder = FlagWithinFirstNine(flags, 'G');
+    item.bDoSubfolders = FlagWithinFirstNine(flags, 'R');
+    item.bExportFormula = FlagWithinFirstNine(flags, 'F');
+  }
   item.sExtraParams = grid.Cell(row, todo::kParams);
   item.sActionToDo = grid.Cell(row, todo::kAction);
   if (item.IsConversion()) item.lConversionMethod = FlagWithinFirstNine(flags, 'M') ? 1 : 2;

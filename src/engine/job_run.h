@@ -24,7 +24,8 @@ int FindStartPoint(const Grid& grid);
 int32_t PerformBlock(Session& session, int jobNumber, clsConversionOptions& item);
 // Marks the Pass cell of `row`: "+" for 0, "-" otherwise; the row becomes current.
 void UpdatePassedCell(Grid& grid, int row, int32_t result);
-// Fills the run's item from a grid row; empty cells keep the previous row's values.
+// Fills the run's item from a grid row; empty cells keep the previous row's values. A non-empty
+// option-letter cell sets the G, R and F flags from its own first nine characters.
 void ReadJobRowIntoItem(clsConversionOptions& item, int row, Grid& grid);
 
 // The two checks before a run; false abandons the start.

@@ -3,12 +3,26 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
+
 namespace braxel {
 
 std::string FormatOneDecimal(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.1f", value);
   return text;
+}
+
+void ShowElapsedTime(Session& session) {
+  session.SetPanel(panel::kElapsed,
+                   FormatOneDecimal(static_cast<double>(TickCountMs() - session.lTotalTimeStart) / 1000.0));
+  session.Changed();
+}
+
+void ShowCurrentFile(Session& session, const std::string& file) {
+  session.sCurrentFile = file;
+  session.SetPanel(panel::kCurrentFile, file);
+  session.Changed();
 }
 
 Session::Session() {

@@ -56,6 +56,8 @@ struct Session {
   std::string sMoveFileToFolder;
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = false;
+  // Photos are turned upright by the orientation they declare (EXIF, TIFF) when loaded.
+  bool bAutoRotateByExif = true;
   std::string sLogFile;
 
   // Job file state: "*" for a new, unnamed job.
@@ -94,5 +96,10 @@ struct Session {
     if (index >= 0 && index < panel::kCount) panels[static_cast<size_t>(index)].text = std::move(text);
   }
 };
+
+// Shows the seconds since the job started (lTotalTimeStart) in the elapsed-time panel.
+void ShowElapsedTime(Session& session);
+// Shows the input in hand in the current-file panel and keeps it as sCurrentFile.
+void ShowCurrentFile(Session& session, const std::string& file);
 
 }  // namespace braxel

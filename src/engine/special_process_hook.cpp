@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The registered special-process handler and the pass-through for conversion items.
+// The registered special-process hooks and the pass-through for conversion items.
 #include "engine/special_process_hook.h"
 
 #include <utility>
@@ -12,14 +12,26 @@ SpecialProcessHandler& Handler() {
   return handler;
 }
 
+SpecialItemCheck& ItemCheck() {
+  static SpecialItemCheck check;
+  return check;
+}
+
 }  // namespace
 
 void SetSpecialProcessHandler(SpecialProcessHandler handler) { Handler() = std::move(handler); }
 
-bool ApplySpecialProcess(const clsConversionOptions& item, imaging::Image& image) {
-  if (item.IsConversion() || item.lSpecialProcess == 0) return true;
+Status ApplySpecialProcess(const clsConversionOptions& item, imaging::Image& image) {
+  if (item.IsConversion() || item.lSpecialProcess == 0) return Status::Ok();
   const SpecialProcessHandler& handler = Handler();
-  return handler ? handler(item, image) : true;
+  return handler ? handler(item, image) : Status::Ok();
+}
+
+void SetSpecialItemCheck(SpecialItemCheck check) { ItemCheck() = std::move(check); }
+
+int32_t CheckSpecialItemParameters(const clsConversionOptions& item) {
+  const SpecialItemCheck& check = ItemCheck();
+  return check ? check(item) : 0;
 }
 
 }  // namespace braxel

@@ -15,30 +15,6 @@ std::mutex& TranslatorMutex() {
   return mutex;
 }
 
-std::string ToUtf16Le(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    uint32_t cp = c;
-    size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-    if (extra) cp = c & (0x3F >> extra);
-    for (size_t k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += extra + 1;
-    const auto put = [&](uint32_t unit) {
-      out.push_back(static_cast<char>(unit & 0xFF));
-      out.push_back(static_cast<char>(unit >> 8));
-    };
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 TranslatorState& Translator() {
@@ -67,19 +43,42 @@ std::string Translate(std::string_view text) {
   return std::string(text);
 }
 
+std::string EncodeLanguageFileText(std::string_view text, int16_t format) {
+  switch (format) {
+    case kLanguageFileUtf16:
+      return Utf8ToUtf16(text, /*bigEndian=*/false);
+    case kLanguageFileUtf16BigEndian:
+      return Utf8ToUtf16(text, /*bigEndian=*/true);
+    case kLanguageFileWindows1252:
+      if (auto encoded = Utf8ToWindows1252(text)) return *encoded;
+      return std::string(text);
+    default:
+      return std::string(text);
+  }
+}
+
 void AppendToLanguageFile(std::string_view text) {
   if (Trim(text).empty()) return;
   std::string path;
-  int16_t format = 0;
+  int16_t format = kLanguageFileAnsi;
+  bool needsLineEnd = false;
   {
     std::lock_guard lock(TranslatorMutex());
     path = Translator().sLanguageFilePath;
     format = Translator().iLanguageFileFormat;
+    needsLineEnd = Translator().bLanguageFileNeedsLineEnd;
   }
   if (path.empty()) return;
-  const std::string line = "\"" + std::string(text) + "\"\n";
-  const Status written = AppendToFile(path, format == -1 ? ToUtf16Le(line) : line);
-  if (!written) CurrentPrompter().Warning(Translate("Error"), Translate("Unable to add to Language file"));
+  const std::string line = (needsLineEnd ? "\n\"" : "\"") + std::string(text) + "\"\n";
+  const Status written = AppendToFile(path, EncodeLanguageFileText(line, format));
+  if (!written) {
+    CurrentPrompter().Warning(Translate("Error"), Translate("Unable to add to Language file"));
+    return;
+  }
+  if (needsLineEnd) {
+    std::lock_guard lock(TranslatorMutex());
+    Translator().bLanguageFileNeedsLineEnd = false;
+  }
 }
 
 }  // namespace braxel

@@ -3,6 +3,9 @@
 #include "imaging/image_file.h"
 
 #include "imaging/codecs/tiff/tiff.h"
+#include "imaging/core/orientation.h"
+#include "platform/path.h"
+#include "platform/text.h"
 
 namespace braxel::imaging {
 namespace {
@@ -11,10 +14,16 @@ constexpr int kTiffFormat = 3;
 
 // Names of the catalogue's codes for messages about formats without a codec.
 std::string FormatName(int code) {
-  static const char* const kNames[] = {"JPEG", "BMP", "TIFF", "GIF", "EMF", "J2K", "PCX",
-                                       "PNG",  "RAS", "TGA",  "WMF", "ICO", "CUR", "ANI"};
-  if (code >= 1 && code <= 14) return std::string(kNames[code - 1]) + " (format " + std::to_string(code) + ")";
+  static const char* const kNames[] = {"JPEG", "BMP", "TIFF", "GIF", "EMF", "J2K",  "PCX",  "PNG",    "RAS",
+                                       "TGA",  "WMF", "ICO",  "CUR", "ANI", "WebP", "AVIF", "HEIC", "JPEG XL"};
+  if (code >= 1 && code <= 18) return std::string(kNames[code - 1]) + " (format " + std::to_string(code) + ")";
   return "format " + std::to_string(code);
+}
+
+// The operating system's error number a failed file status carries (file operations use it as
+// their code; other failures have none).
+int OsErrorOf(const Status& status) {
+  return !status.ok() && status.error().code > 0 ? status.error().code : 0;
 }
 
 }  // namespace
@@ -49,6 +58,13 @@ bool ImageFile::LoadImagePage(const std::string& path, int pageIndex, Image& ima
     lastError_ = "cannot load " + path + ": " + loaded.message();
     return false;
   }
+  if (autoRotateByExif_) {
+    // The one place where a declared orientation turns into upright pixels.
+    if (Status upright = ApplyExifOrientation(loaded.value(), limits_); !upright) {
+      lastError_ = "cannot load " + path + ": " + upright.message();
+      return false;
+    }
+  }
   image = std::move(loaded.value());
   return true;
 }
@@ -76,6 +92,7 @@ int ImageFile::GetPageCount(const std::string& path) {
 
 bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image& image) {
   lastError_.clear();
+  lastOsError_ = 0;
   if (image.empty()) {
     lastError_ = "cannot save " + path + ": no image to save";
     return false;
@@ -85,11 +102,13 @@ bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image
     auto started = MultiPageTiffWriter::Start(path);
     if (!started) {
       lastError_ = "cannot save " + path + ": " + started.message();
+      lastOsError_ = OsErrorOf(started.status());
       return false;
     }
     multiPage_ = std::move(started.value());
     if (Status page = multiPage_->AddPage(image, options_); !page) {
       lastError_ = "cannot save " + path + ": " + page.message();
+      lastOsError_ = multiPage_->osError();
       multiPage_.reset();
       return false;
     }
@@ -103,14 +122,20 @@ bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image
   auto out = AtomicOutputFile::Create(path);
   if (!out) {
     lastError_ = "cannot save " + path + ": " + out.message();
+    lastOsError_ = OsErrorOf(out.status());
     return false;
   }
-  if (Status saved = codec->save(image, options_, *out); !saved) {
+  SaveOptions options = options_;
+  options.fileExtension = ToLowerAscii(GetExtension(FileNameOf(path)));
+  if (Status saved = codec->save(image, options, *out); !saved) {
     lastError_ = "cannot save " + path + ": " + saved.message();
+    // An encoder may describe a refused write in its own words; the file knows the reason.
+    lastOsError_ = out->osError() != 0 ? out->osError() : OsErrorOf(saved);
     return false;  // the temporary file is removed with `out`
   }
   if (Status committed = out->Commit(durable_); !committed) {
     lastError_ = "cannot save " + path + ": " + committed.message();
+    lastOsError_ = OsErrorOf(committed);
     return false;
   }
   return true;
@@ -118,6 +143,7 @@ bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image
 
 bool ImageFile::AppendTiffPage(const Image& image, bool lastPage) {
   lastError_.clear();
+  lastOsError_ = 0;
   if (!multiPage_) {
     lastError_ = "cannot add a TIFF page: no multi-page TIFF is open";
     return false;
@@ -129,6 +155,7 @@ bool ImageFile::AppendTiffPage(const Image& image, bool lastPage) {
     ok = false;
   } else if (Status page = multiPage_->AddPage(image, options_); !page) {
     lastError_ = "cannot add a page to " + path + ": " + page.message();
+    lastOsError_ = multiPage_->osError();
     ok = false;
   }
   if (lastPage) {
@@ -137,6 +164,7 @@ bool ImageFile::AppendTiffPage(const Image& image, bool lastPage) {
     if (finishing->pages() == 0) return false;
     if (Status finished = finishing->Finish(durable_); !finished) {
       lastError_ = "cannot save " + path + ": " + finished.message();
+      lastOsError_ = finishing->osError() != 0 ? finishing->osError() : OsErrorOf(finished);
       return false;
     }
   }

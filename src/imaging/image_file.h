@@ -24,14 +24,17 @@ class ImageFile {
   ImageFile& operator=(const ImageFile&) = delete;
 
   // Loads the default page of a file into `image`. False (and lastError()) for an unreadable,
-  // unsupported, truncated or oversized file; `image` is then left empty.
+  // unsupported, truncated or oversized file; `image` is then left empty. With
+  // AutoRotateByExif on (the default), the orientation the file (or the TIFF page) declares is
+  // applied to the pixels and the image's exifOrientation is 1; off, the pixels stay as stored
+  // and exifOrientation keeps the declared value.
   bool LoadImageFile(const std::string& path, Image& image);
   // Loads page `pageIndex` (0 = first).
   bool LoadImagePage(const std::string& path, int pageIndex, Image& image);
   // Number of pages; 0 when the file cannot be read.
   int GetPageCount(const std::string& path);
 
-  // Saves `image` in the format of `formatCode` (1..11). The file is written under a temporary
+  // Saves `image` in the format of `formatCode` (a code whose codec has a writer). The file is written under a temporary
   // name and renamed over `path` only when complete. Codes without a writer fail.
   // With MultiPageMode on, a TIFF save starts a multi-page file that stays open for
   // AppendTiffPage; it appears under `path` when AppendTiffPage(..., true) completes it.
@@ -51,8 +54,13 @@ class ImageFile {
   const ImageTags& GetImageTags() const { return options_.tags; }
   // With `durable`, saved files are flushed to disk before they are renamed into place.
   void SetDurableWrites(bool durable) { durable_ = durable; }
+  void SetAutoRotateByExif(bool on) { autoRotateByExif_ = on; }
+  bool AutoRotateByExif() const { return autoRotateByExif_; }
 
   const std::string& lastError() const { return lastError_; }
+  // The operating system's error number when the last save or page operation failed because a
+  // write was refused (no space, no permission...); 0 otherwise.
+  int lastOsError() const { return lastOsError_; }
   const Limits& limits() const { return limits_; }
 
  private:
@@ -60,7 +68,9 @@ class ImageFile {
   SaveOptions options_;
   bool multiPageMode_ = false;
   bool durable_ = false;
+  bool autoRotateByExif_ = true;
   std::string lastError_;
+  int lastOsError_ = 0;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/session.h"
 #include "platform/result.h"
+#include "platform/text.h"
 
 namespace braxel {
 
@@ -67,7 +68,7 @@ class JobFileCommands {
 
 // The text shown when a job file could not be written (untranslated key).
 inline constexpr const char* kUnableToCreateFileText =
-    "Unable to create file. Try a different folder such as 'My Documents'";
-inline constexpr const char* kJobFileFilter = "Braxel (*.BXJ)|*.BXJ";
+    TranslatableText("Unable to create file. Try a different folder such as 'My Documents'");
+inline constexpr const char* kJobFileFilter = TranslatableText("Braxel (*.BXJ)|*.BXJ");
 
 }  // namespace braxel

@@ -236,20 +236,22 @@ bool LoadJobFile(const std::string& pathText, int firstTask, Session& session) {
   return true;
 }
 
-Status WriteJobFileFromLog(const std::string& path, const Grid& fgLog) {
+Status WriteJobFileFromLog(const std::string& path, const Grid& fgLog, LogRows rows) {
   std::string out;
   out.reserve(static_cast<size_t>(fgLog.Rows()) * 96);
+  int written = 0;
   for (int row = 1; row < fgLog.Rows(); ++row) {
     bool empty = true;
     for (int col = 0; col < todo::kPass && empty; ++col) empty = fgLog.Cell(row, col).empty();
     if (empty) continue;
+    if (rows == LogRows::kFailedOnly && fgLog.Row(row).mark != PassMark::kFail) continue;
     std::vector<std::string> cells(static_cast<size_t>(todo::kColumns));
     // The log's columns 0 to 9 are the job row's own columns (option letters, parameters,
     // action, input and output with their codes and extensions); the Pass cell starts empty
     // so the row runs again.
     for (int col = 0; col < todo::kPass; ++col)
       cells[static_cast<size_t>(col)] = fgLog.Cell(row, col);
-    cells[todo::kTask] = std::to_string(row);
+    cells[todo::kTask] = std::to_string(++written);
     AppendLine(out, cells);
   }
   // The marker line, as in every job saved from the window.

@@ -40,11 +40,19 @@ Status WriteJobFile(const std::string& path, const Grid& fgToDo);
 // panel shows progress. Returns false when the file could not be read.
 bool LoadJobFile(const std::string& path, int firstTask, Session& session);
 
+// Which log rows a job written from the log holds.
+enum class LogRows {
+  kAll,         // every logged entry (the window's "save log as job")
+  kFailedOnly,  // only entries marked as failed (the job that re-runs what failed)
+};
+
 // Writes a job file that re-runs the items logged in the log grid: per log row, the logged option
-// letters, parameter string, the row number, action, input, input code, input extension,
-// output, output code, output extension and an empty Pass cell; empty rows (the log's last row)
-// are skipped. The marker line ends the file, as in a job saved from the window.
-Status WriteJobFileFromLog(const std::string& path, const Grid& fgLog);
+// letters, parameter string, the task number (counting the rows written), action, input, input
+// code, input extension, output, output code, output extension and an empty Pass cell; empty
+// rows (the log's last row) are skipped. The marker line ends the file, as in a job saved from
+// the window.
+Status WriteJobFileFromLog(const std::string& path, const Grid& fgLog,
+                           LogRows rows = LogRows::kAll);
 
 // Points the session's loadJobFile hook (used by the run engine for reload rows) at LoadJobFile.
 void InstallJobFileLoader(Session& session);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,21 @@ void SyncFolderOf(const std::string& path) {
   }
 }
 
+// Names compare in upper case, as NTFS orders them: "_" and "[" come after the letters.
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
+
+bool NameOrderLess(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned char x = static_cast<unsigned char>(FoldAscii(a[i]));
+    const unsigned char y = static_cast<unsigned char>(FoldAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
 
 bool FileExists(std::string_view rawPath) {
   const std::string path = Trim(rawPath);
@@ -135,6 +150,11 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view folder) {
     entries.push_back(std::move(entry));
   }
   ::closedir(dir);
+  // Linux file systems list in hash or creation order; the listing is in name order so that
+  // runs, logs and resume positions do not differ between two machines with the same files.
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& x, const FolderEntry& y) {
+    return NameOrderLess(x.name, y.name);
+  });
   return entries;
 }
 
@@ -226,6 +246,26 @@ Result<std::string> ReadFileText(const std::string& path) {
 
 // ---- AtomicOutputFile ----
 
+std::string OsErrorText(int osError) {
+  char buffer[256] = {0};
+  // The GNU strerror_r returns its text, which may not be the buffer.
+  return ::strerror_r(osError, buffer, sizeof buffer);
+}
+
+bool IsStorageRefusal(int osError) {
+  switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Result<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath) {
   if (targetPath.empty() || EndsWithSeparator(targetPath))
     return Result<AtomicOutputFile>::Fail("invalid output file name: " + targetPath);
@@ -242,7 +282,8 @@ Result<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath)
       file.fd_ = fd;
       return file;
     }
-    if (errno != EEXIST) return Result<AtomicOutputFile>::Fail(ErrnoText("cannot create", temp));
+    if (errno != EEXIST)
+      return Result<AtomicOutputFile>::Fail(ErrnoText("cannot create", temp), errno);
   }
   return Result<AtomicOutputFile>::Fail("cannot create a temporary file beside " + targetPath);
 }
@@ -255,6 +296,7 @@ AtomicOutputFile& AtomicOutputFile::operator=(AtomicOutputFile&& other) noexcept
     targetPath_ = std::move(other.targetPath_);
     tempPath_ = std::move(other.tempPath_);
     fd_ = other.fd_;
+    osError_ = other.osError_;
     other.fd_ = -1;
     other.tempPath_.clear();
     other.targetPath_.clear();
@@ -270,10 +312,37 @@ int AtomicOutputFile::DetachFd() {
   return fd;
 }
 
+// Records errno as the file's error (the first one counts) and describes it.
+Status AtomicOutputFile::Failed(const char* what) {
+  const int error = errno;
+  if (osError_ == 0) osError_ = error;
+  return Status::Fail(ErrnoText(what, targetPath_), error);
+}
+
 Status AtomicOutputFile::Write(const void* data, size_t size) {
   if (fd_ < 0) return Status::Fail("output file is not open: " + targetPath_);
-  if (WriteAll(fd_, data, size) != 0) return Status::Fail(ErrnoText("cannot write", targetPath_));
+  if (WriteAll(fd_, data, size) != 0) return Failed("cannot write");
   return Status::Ok();
+}
+
+int64_t AtomicOutputFile::Seek(int64_t offset, int whence) {
+  if (fd_ < 0) return -1;
+  return ::lseek(fd_, static_cast<off_t>(offset), whence);
+}
+
+int64_t AtomicOutputFile::Read(void* data, size_t size) {
+  if (fd_ < 0) return -1;
+  while (true) {
+    const ssize_t n = ::read(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+int64_t AtomicOutputFile::Size() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
 }
 
 Status AtomicOutputFile::Commit(bool durable) {
@@ -281,20 +350,20 @@ Status AtomicOutputFile::Commit(bool durable) {
   if (fd_ < 0 && durable) fd_ = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ >= 0) {
     if (durable && ::fsync(fd_) != 0) {
-      const Status failed = Status::Fail(ErrnoText("cannot flush", targetPath_));
+      const Status failed = Failed("cannot flush");
       Abandon();
       return failed;
     }
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      const Status failed = Status::Fail(ErrnoText("cannot write", targetPath_));
-      Abandon();
-      return failed;
-    }
+    const int closed = ::close(fd_);
     fd_ = -1;
+    if (closed != 0) {
+      const Status failed = Failed("cannot write");
+      Abandon();
+      return failed;
+    }
   }
   if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
-    const Status failed = Status::Fail(ErrnoText("cannot replace", targetPath_));
+    const Status failed = Failed("cannot replace");
     Abandon();
     return failed;
   }

@@ -16,7 +16,7 @@
 namespace braxel {
 
 // True when the trimmed path names an existing regular file (symlinks followed). A path whose
-// last element holds "*" or "?" is a pattern: true when the first matching file in listing
+// last element holds "*" or "?" is a pattern: true when the first matching file in name
 // order exists and its name occurs within the path text (letter case ignored).
 bool FileExists(std::string_view path);
 // True when the path names an existing folder (symlinks followed).
@@ -32,7 +32,10 @@ struct FolderEntry {
   EntryType type = EntryType::kOther;  // symlinks resolved to what they point to
   bool isSymlink = false;
 };
-// The entries of a folder in the order the OS lists them, without "." and "..".
+// The order of names in a listing: byte order of the names with ASCII letters upper-cased,
+// ties broken by the exact bytes, so "a.png" < "B.png" < "b.png" < "c.png" < "_d.png".
+bool NameOrderLess(std::string_view a, std::string_view b);
+// The entries of a folder in name order (NameOrderLess), without "." and "..".
 // Types come from the listing itself; only symlinks and unknown types cost a stat.
 // nullopt when the folder cannot be opened.
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view folder);
@@ -89,25 +92,43 @@ class AtomicOutputFile {
   const std::string& targetPath() const { return targetPath_; }
   const std::string& tempPath() const { return tempPath_; }
   // The open read-write descriptor of the temporary file (-1 after DetachFd or Commit).
-  // Read access lets writers such as libtiff read back what they wrote.
+  // Writes made through it directly are not seen by osError(); Write, Seek and Read are.
   int fd() const { return fd_; }
   // Hands the descriptor to a library that closes it itself (before Commit).
   int DetachFd();
   Status Write(const void* data, size_t size);
+  // Random access for writers that move around in what they write and read it back (libtiff):
+  // Seek gives the new position (whence as for fseek: SEEK_SET, SEEK_CUR, SEEK_END), Read the
+  // number of bytes read, Size the current size; each -1 on failure.
+  int64_t Seek(int64_t offset, int whence);
+  int64_t Read(void* data, size_t size);
+  int64_t Size() const;
   // Flushes (with `durable`, to the disk), closes and renames over the target.
   Status Commit(bool durable = false);
   // Closes and removes the temporary file; the target is untouched.
   void Abandon();
   bool active() const { return !tempPath_.empty(); }
+  // The operating system's error number of the first failed write, flush or rename (0 when
+  // none failed). Failed statuses of this class carry the same number as their code.
+  int osError() const { return osError_; }
 
  private:
+  Status Failed(const char* what);
   std::string targetPath_;
   std::string tempPath_;
   int fd_ = -1;
+  int osError_ = 0;
 };
 
-// Writes `content` to `path` through an AtomicOutputFile.
+// Writes `content` to `path` through an AtomicOutputFile. A failure's code is the operating
+// system's error number when the system refused (0 is never used as a code).
 Status WriteFileAtomic(const std::string& path, std::string_view content, bool durable = false);
+
+// The operating system's text for an error number ("No space left on device").
+std::string OsErrorText(int osError);
+// True for the errors of a write that any other attempt to write into the same place meets
+// again: no space left, quota exceeded, file too large, read-only file system, no permission.
+bool IsStorageRefusal(int osError);
 // Appends `content` with one write(2) on an O_APPEND descriptor, creating the file when missing.
 Status AppendToFile(const std::string& path, std::string_view content);
 

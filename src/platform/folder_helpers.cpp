@@ -151,7 +151,7 @@ OutputFolderCheck CheckOutputFolder(std::string_view path) {
   const std::string profile = GetSpecialFolder(static_cast<int>(SpecialFolderId::kProfile));
   if (documents == kError || profile == kError) {
     check.status = 1;
-    check.message = "Output folder has an unknown status. Error: the home folder cannot be found";
+    check.message = TranslatableText("Output folder has an unknown status. Error: the home folder cannot be found");
     check.correctedPath = WithoutTrailingSeparator(check.correctedPath);
     return check;
   }
@@ -199,13 +199,14 @@ OutputFolderCheck CheckOutputFolder(std::string_view path) {
     check.status = 5;
     check.correctedPath = docs;
   }
+  // Shown translated by the item checks.
   static constexpr const char* kMessages[] = {
       "",
-      "Output folder has an unknown status. Error: ",
-      "Output folder is a system folder and should not be used.",
-      "Output folder is a protected folder and should not be used.",
-      "Output folder: You should not write or create sub directories in the system root directory.",
-      "Output folder is not writeable.",
+      TranslatableText("Output folder has an unknown status. Error: "),
+      TranslatableText("Output folder is a system folder and should not be used."),
+      TranslatableText("Output folder is a protected folder and should not be used."),
+      TranslatableText("Output folder: You should not write or create sub directories in the system root directory."),
+      TranslatableText("Output folder is not writeable."),
   };
   check.message = kMessages[check.status];
   check.correctedPath = WithoutTrailingSeparator(check.correctedPath);

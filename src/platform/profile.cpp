@@ -77,6 +77,16 @@ std::optional<std::string> FindValue(const std::vector<std::string>& lines, std:
   return std::nullopt;
 }
 
+// The text a value is stored as, so that a read gives it back unchanged: a value that a read
+// would change (blanks at either end, or one pair of matching quotes around it) is put in quotes.
+std::string StoredForm(std::string_view value) {
+  if (value.empty()) return "";
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  if (blank(value.front()) || blank(value.back()) || quoted) return "\"" + std::string(value) + "\"";
+  return std::string(value);
+}
+
 // Keeps at most `characters` UTF-8 characters.
 std::string CutToCharacters(const std::string& text, size_t characters) {
   size_t count = 0;
@@ -115,6 +125,83 @@ bool WriteLines(const std::string& file, const std::vector<std::string>& lines) 
 
 }  // namespace
 
+ProfileDocument ProfileDocument::Load(const std::string& file) {
+  ProfileDocument document;
+  if (!file.empty()) document.lines_ = ReadLines(file);
+  return document;
+}
+
+ProfileDocument ProfileDocument::FromText(std::string_view text) {
+  ProfileDocument document;
+  document.lines_ = SplitTextLines(text);
+  return document;
+}
+
+std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
+  return FindValue(lines_, section, key);
+}
+
+ProfilePairs ProfileDocument::Section(std::string_view section) const {
+  ProfilePairs pairs;
+  const SectionSpan span = FindSection(lines_, section);
+  if (span.header == std::string::npos) return pairs;
+  for (size_t i = span.header + 1; i < span.end; ++i)
+    if (const auto kv = ParseKeyLine(lines_[i])) pairs.emplace_back(kv->key, kv->value);
+  return pairs;
+}
+
+void ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view rawValue) {
+  const SectionSpan span = FindSection(lines_, section);
+  const std::string value = StoredForm(rawValue);
+  const std::string newLine = std::string(key) + "=" + value;
+  if (span.header == std::string::npos) {
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(newLine);
+    return;
+  }
+  size_t lastKey = span.header;
+  for (size_t i = span.header + 1; i < span.end; ++i) {
+    const auto kv = ParseKeyLine(lines_[i]);
+    if (!kv) continue;
+    if (EqualsNoCase(kv->key, key)) {
+      // Keep the key as the file spells it; replace only its value.
+      lines_[i] = lines_[i].substr(0, lines_[i].find('=')) + "=" + value;
+      return;
+    }
+    lastKey = i;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), newLine);
+}
+
+std::string ProfileDocument::Text() const {
+  std::string content;
+  for (const std::string& line : lines_) content.append(line).push_back('\n');
+  return content;
+}
+
+bool WriteProfileSections(const std::string& file, std::span<const ProfileSectionValues> sections) {
+  if (file.empty()) return false;
+  FolderLock lock(file);
+  auto before = ReadFileText(file);
+  // A file that exists but cannot be read is left alone rather than replaced by these sections.
+  if (!before && PathEntryExists(file)) return false;
+  ProfileDocument document = ProfileDocument::FromText(before ? std::string_view(before.value()) : std::string_view());
+  bool allStored = true;
+  for (const ProfileSectionValues& values : sections) {
+    if (Trim(values.section).empty()) continue;
+    for (const auto& [key, value] : values.values) {
+      if (Trim(key).empty() || value.find_first_of("\r\n") != std::string::npos) {
+        allStored = false;
+        continue;
+      }
+      document.Set(values.section, key, value);
+    }
+  }
+  const std::string content = document.Text();
+  if (before && before.value() == content) return allStored;
+  return WriteFileAtomic(file, content).ok() && allStored;
+}
+
 std::string GetProfileString(const std::string& file, std::string_view section, std::string_view key,
                              std::string_view defaultValue, size_t bufferSize) {
   const auto value = file.empty() ? std::nullopt : FindValue(ReadLines(file), section, key);
@@ -138,28 +225,8 @@ int32_t GetProfileInt(const std::string& file, std::string_view section, std::st
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value) {
   if (file.empty() || Trim(section).empty() || Trim(key).empty()) return false;
-  FolderLock lock(file);
-  std::vector<std::string> lines = ReadLines(file);
-  const SectionSpan span = FindSection(lines, section);
-  const std::string newLine = std::string(key) + "=" + std::string(value);
-  if (span.header == std::string::npos) {
-    lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(newLine);
-    return WriteLines(file, lines);
-  }
-  size_t lastKey = span.header;
-  for (size_t i = span.header + 1; i < span.end; ++i) {
-    const auto kv = ParseKeyLine(lines[i]);
-    if (!kv) continue;
-    if (EqualsNoCase(kv->key, key)) {
-      // Keep the key as the file spells it; replace only its value.
-      lines[i] = lines[i].substr(0, lines[i].find('=')) + "=" + std::string(value);
-      return WriteLines(file, lines);
-    }
-    lastKey = i;
-  }
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), newLine);
-  return WriteLines(file, lines);
+  const ProfileSectionValues values{std::string(section), {{std::string(key), std::string(value)}}};
+  return WriteProfileSections(file, std::span(&values, 1));
 }
 
 bool DeleteProfileKey(const std::string& file, std::string_view section, std::string_view key) {
@@ -180,14 +247,8 @@ bool DeleteProfileKey(const std::string& file, std::string_view section, std::st
 
 std::vector<std::pair<std::string, std::string>> GetProfileSection(const std::string& file,
                                                                    std::string_view section) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  if (file.empty()) return pairs;
-  const std::vector<std::string> lines = ReadLines(file);
-  const SectionSpan span = FindSection(lines, section);
-  if (span.header == std::string::npos) return pairs;
-  for (size_t i = span.header + 1; i < span.end; ++i)
-    if (const auto kv = ParseKeyLine(lines[i])) pairs.emplace_back(kv->key, kv->value);
-  return pairs;
+  if (file.empty()) return {};
+  return ProfileDocument::Load(file).Section(section);
 }
 
 }  // namespace braxel

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/text.h"
+#include "support/outside_tools.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -31,6 +35,24 @@ class BatchRun : public test::ProgramTest {
     return path;
   }
   std::string Settings() { return home + "/.config/Tarnwell, Inc/Braxel/QV_SearchHistory.INI"; }
+  // A job file of conversion rows (option letters, input, output; PNG to JPEG) and the marker.
+  std::string Job(const std::string& name, const std::vector<std::array<std::string, 3>>& rows) {
+    std::string text;
+    int task = 0;
+    for (const auto& [letters, input, output] : rows)
+      text += letters + "\t" + std::string(20, '^') + "\t" + std::to_string(++task) + "\tC\t" +
+              input + "\t8\tpng\t" + output + "\t1\tjpg\t\t\n";
+    return dir.WriteFile(name, text + "\t\t*\t\t\t\t\t\t\t\t\t\n");
+  }
+  // The input field of every twelve-field line of a log file, in order.
+  static std::vector<std::string> LoggedInputs(const std::string& log) {
+    std::vector<std::string> inputs;
+    for (const std::string& line : SplitTextLines(ReadWholeFile(log))) {
+      const std::vector<std::string> fields = Split(line, '\t');
+      if (fields.size() == 12) inputs.push_back(fields[4]);
+    }
+    return inputs;
+  }
 };
 
 TEST_F(BatchRun, FolderToFolderWithSubfolders) {
@@ -97,13 +119,118 @@ TEST_F(BatchRun, UnreadableFileAmongGoodOnes) {
     if (line.find('\t') != std::string::npos) {
       EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 11) << line;
     }
-  // The job saved from the log re-runs the failed file only: fix it and run the job.
-  ASSERT_TRUE(fs::exists(dir.Sub("failed.bxj")));
+  // The job saved from the log holds the failed file only (the log file also lists the two
+  // good ones): one row and the marker.
+  const auto jobLines = SplitTextLines(ReadWholeFile(dir.Sub("failed.bxj")));
+  ASSERT_EQ(jobLines.size(), 2u) << ReadWholeFile(dir.Sub("failed.bxj"));
+  EXPECT_EQ(Split(jobLines[0], '\t')[4], dir.Sub("in/broken.png"));
+  // Fixed, the job converts that file and no other: a good file's removed output stays away.
   Image("in/broken.png");
+  fs::remove(dir.Sub("out/a.jpg"));
   const auto rerun = Run({"/J", dir.Sub("failed.bxj"), "/L", dir.Sub("rerun.log")});
   EXPECT_EQ(rerun.exitCode, 0) << ReadWholeFile(dir.Sub("rerun.log"));
   EXPECT_TRUE(fs::exists(dir.Sub("out/broken.jpg")));
+  EXPECT_FALSE(fs::exists(dir.Sub("out/a.jpg")));
   EXPECT_NE(ReadWholeFile(dir.Sub("rerun.log")).find("Conversion Successful"), std::string::npos);
+}
+
+// Each job row's option letters are its own: a row without G or R after one with them writes
+// where it says and does not recurse.
+TEST_F(BatchRun, JobRowsKeepTheirOwnOptionLetters) {
+  Image("next/a.png");
+  Image("plain/b.png");
+  Image("deep/c.png");
+  Image("deep/sub/d.png");
+  Image("flat/e.png");
+  Image("flat/sub/f.png");
+  const std::string job = Job("rows.bxj", {{"GM", dir.Sub("next/*.png"), dir.Sub("unused/*.jpg")},
+                                           {"M", dir.Sub("plain/*.png"), dir.Sub("out2/*.jpg")},
+                                           {"RM", dir.Sub("deep/*.png"), dir.Sub("out3/*.jpg")},
+                                           {"M", dir.Sub("flat/*.png"), dir.Sub("out4/*.jpg")}});
+  const auto result = Run({"/J", job, "/L", dir.Sub("rows.log")});
+  EXPECT_EQ(result.exitCode, 0) << ReadWholeFile(dir.Sub("rows.log"));
+  EXPECT_TRUE(fs::exists(dir.Sub("next/a.jpg")));
+  EXPECT_TRUE(fs::exists(dir.Sub("out2/b.jpg")));
+  EXPECT_FALSE(fs::exists(dir.Sub("plain/b.jpg")));
+  EXPECT_TRUE(fs::exists(dir.Sub("out3/sub/d.jpg")));
+  EXPECT_TRUE(fs::exists(dir.Sub("out4/e.jpg")));
+  EXPECT_FALSE(fs::exists(dir.Sub("out4/sub")));
+}
+
+// A hand-made row with one input and a wildcard output fails as the item checks would, and
+// writes nothing (the checks refuse the shape only when a row is edited).
+TEST_F(BatchRun, OneInputWithAWildcardOutputFails) {
+  Image("in/a.png");
+  const std::string job = Job("wild.bxj", {{"M", dir.Sub("in/a.png"), dir.Sub("out/*.jpg")}});
+  const auto result = Run({"/J", job, "/L", dir.Sub("wild.log")});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string log = ReadWholeFile(dir.Sub("wild.log"));
+  EXPECT_NE(log.find("Job # 1  Output File\n" + dir.Sub("out/*.jpg") +
+                     "\ncannot have a wildcard (*) in it unless the Input file does. - " +
+                     dir.Sub("in/a.png")),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(dir.Sub("out")));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Sub("in")))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"a.png"});
+}
+
+// Files are converted and logged in name order (letter case ignored), a folder's files before
+// its subfolders, whatever order the file system lists them in.
+TEST_F(BatchRun, FilesRunInNameOrder) {
+  for (const char* name : {"in/b.png", "in/sub/z.png", "in/_e.png", "in/D.png", "in/Alpha/x.png",
+                           "in/a.png", "in/sub/Y.png", "in/C.png"})
+    Image(name);
+  const std::string log = dir.Sub("order.log");
+  const auto flat = Run({"/S", dir.Sub("in/*.png"), "/T", dir.Sub("flat/*.bmp"), "/L", log, "/Z"});
+  EXPECT_EQ(flat.exitCode, 0) << ReadWholeFile(log);
+  const std::vector<std::string> top = {dir.Sub("in/a.png"), dir.Sub("in/b.png"),
+                                        dir.Sub("in/C.png"), dir.Sub("in/D.png"),
+                                        dir.Sub("in/_e.png")};
+  EXPECT_EQ(LoggedInputs(log), top);
+  fs::remove(log);
+  const auto deep =
+      Run({"/S", dir.Sub("in/*.png"), "/T", dir.Sub("deep/*.bmp"), "/R", "/L", log, "/Z"});
+  EXPECT_EQ(deep.exitCode, 0) << ReadWholeFile(log);
+  std::vector<std::string> all = top;
+  for (const char* name : {"in/Alpha/x.png", "in/sub/Y.png", "in/sub/z.png"})
+    all.push_back(dir.Sub(name));
+  EXPECT_EQ(LoggedInputs(log), all);
+}
+
+// A write that the disk or the folder refuses reports the system's reason, is not tried again
+// through the alternate library, and leaves no file behind.
+TEST_F(BatchRun, RefusedWritesSayWhy) {
+  Image("in/big.png", "plasma:");
+  test::SmallFileSystem full(dir.Sub("full"), 16 * 1024);
+  if (!full.mounted()) GTEST_SKIP() << full.reason();
+  const std::string log = dir.Sub("full.log");
+  // 40x30 is too small to fill 16 KiB as BMP: a 200x200 image is not.
+  ASSERT_TRUE(
+      test::ImageMagick({dir.Sub("in/big.png"), "-resize", "200x200!", dir.Sub("in/big.png")}));
+  const auto result = Run({"/S", dir.Sub("in/big.png"), "/T", dir.Sub("full/big.bmp"), "/L", log});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(
+      ReadWholeFile(log).find("Job # 1  Unable to convert - " + std::string(std::strerror(ENOSPC)) +
+                              " - " + dir.Sub("in/big.png")),
+      std::string::npos)
+      << ReadWholeFile(log);
+  EXPECT_TRUE(fs::is_empty(dir.Sub("full")));
+
+  // A folder nobody may write into; a job row (the command line's checks would refuse it).
+  test::ClosedFolder closed(dir.Sub("closed"));
+  if (!closed.closed()) GTEST_SKIP() << closed.reason();
+  const std::string job =
+      Job("closed.bxj", {{"M", dir.Sub("in/big.png"), dir.Sub("closed/big.jpg")}});
+  const auto refused = Run({"/J", job, "/L", dir.Sub("closed.log")});
+  EXPECT_EQ(refused.exitCode, 1);
+  const std::string text = ReadWholeFile(dir.Sub("closed.log"));
+  const std::string reason = std::strerror(geteuid() == 0 ? EPERM : EACCES);
+  EXPECT_NE(text.find("Job # 1  Unable to convert - " + reason + " - "), std::string::npos) << text;
+  EXPECT_EQ(text.find("ALT:"), std::string::npos) << text;
+  EXPECT_TRUE(fs::is_empty(dir.Sub("closed")));
 }
 
 TEST_F(BatchRun, JobFileRun) {

@@ -137,6 +137,22 @@ TEST_F(Parser, GluedNumbersAndExplicitCodes) {
   EXPECT_EQ(item.sTargetFile, dir.Sub("out/x/*.png"));
 }
 
+TEST_F(Parser, PhotoFormatCodes) {
+  dir.WriteFile("in/a.dat");
+  // Explicit codes 15 to 18 are taken and complete the output pattern with their extensions.
+  const std::pair<const char*, const char*> cases[] = {{"/F 17 /C 15", "webp"}, {"/F15 /C16", "avif"}, {"/F 16 /C 18", "jxl"}};
+  for (const auto& [codes, extension] : cases) {
+    ASSERT_TRUE(Parse("/S " + dir.Sub("in/*.dat") + " /T " + dir.Sub("out/x") + " " + codes)) << codes;
+    EXPECT_EQ(item.sTargetFile, dir.Sub("out/x/*.") + extension) << codes;
+  }
+  EXPECT_EQ(item.lOriginalFileType, 16);
+  // And the new extensions give their codes.
+  dir.WriteFile("p.heif");
+  ASSERT_TRUE(Parse("/S " + dir.Sub("p.heif") + " /T " + dir.Sub("q.jxl")));
+  EXPECT_EQ(item.lOriginalFileType, 17);
+  EXPECT_EQ(item.lTargetFileType, 18);
+}
+
 TEST_F(Parser, SaveNextToInputReplacesOutput) {
   dir.WriteFile("in/a.bmp");
   ASSERT_TRUE(Parse("/S " + dir.Sub("in/*.bmp") + " /T " + dir.Sub("out/*.jpg") + " /G"));

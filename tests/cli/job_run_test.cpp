@@ -86,7 +86,13 @@ TEST_F(JobRun, ReadsRowsIntoTheItem) {
   EXPECT_EQ(item.lSpecialProcess, 12);
   EXPECT_EQ(item.sOriginalFile, "");     // an empty cell replaces the text
   EXPECT_EQ(item.lTargetFileType, 1);    // an empty code cell keeps the previous value
-  EXPECT_TRUE(item.bDoSubfolders);       // flags are only ever set
+  EXPECT_TRUE(item.bDoSubfolders);       // an empty flag cell keeps the previous row's flags
+  // A non-empty flag cell is the row's own: letters it lacks are off.
+  session.fgToDo.InsertRow(3, {"M", "", "3", "C", "/in/b.png", "", "", "/out/b.jpg", "", "", ""});
+  ReadJobRowIntoItem(item, 3, session.fgToDo);
+  EXPECT_FALSE(item.bDoSubfolders);
+  EXPECT_FALSE(item.bSaveInOriginalFolder);
+  EXPECT_EQ(item.lConversionMethod, 1);
 }
 
 TEST_F(JobRun, ReloadRowLoadsTheRestOfALargeJob) {

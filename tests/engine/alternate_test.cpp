@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/conversion_fixtures.h"
 #include "platform/files.h"
+#include "support/outside_tools.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
@@ -126,6 +130,88 @@ TEST(Alternate, FailedSaveKeepsTheExistingOutput) {
   EXPECT_EQ(test::ReadWholeFile(out), "earlier");
   EXPECT_TRUE(AltSaveImage(work, out, 8, 75));
   EXPECT_EQ(PageWidths(out), std::vector<uint32_t>{20});
+}
+
+// The alternate library turns photos upright as the built-in loader does (same pixels as
+// ImageMagick's -auto-orient) and its outputs declare no turn; switched off, it keeps both.
+TEST(Alternate, PhotosComeOutUpright) {
+  TempDir dir;
+  const std::string base = dir.Sub("base.png");
+  ASSERT_TRUE(test::ImageMagick({"-size", "40x30", "gradient:red-blue", "-fill", "white", "-draw",
+                                 "rectangle 0,0 9,4", "-depth", "8", base}));
+  const std::string jpeg6 = dir.Sub("six.jpg"), jpeg3 = dir.Sub("three.jpg"),
+                    tiff8 = dir.Sub("eight.tif");
+  ASSERT_TRUE(test::ImageMagick({base, "-quality", "95", jpeg6}));
+  ASSERT_TRUE(test::ImageMagick({base, "-quality", "95", jpeg3}));
+  ASSERT_TRUE(test::ExifToolSet({{jpeg6, "6"}, {jpeg3, "3"}}, "Orientation"));
+  ASSERT_TRUE(test::ImageMagick({base, "-orient", "LeftBottom", tiff8}));
+  struct Case {
+    std::string in;
+    int inCode;
+    uint32_t width;
+  };
+  const Case cases[] = {{jpeg6, 1, 30}, {jpeg3, 1, 40}, {tiff8, 3, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    clsConversionOptions item = Item(c.in, c.inCode, dir.Sub("upright.png"), 8);
+    ASSERT_EQ(PerformConversionItemAlternate(item), 0) << item.sErr;
+    const test::DecodedPixels out = test::DecodeWithImageMagick(dir.Sub("upright.png"), "rgb");
+    const test::DecodedPixels expected =
+        test::DecodeWithImageMagick(c.in, "rgb", 8, {"-auto-orient"});
+    ASSERT_FALSE(expected.samples.empty());
+    EXPECT_EQ(out.width, c.width);
+    EXPECT_EQ(out.height, expected.height);
+    EXPECT_TRUE(out.samples == expected.samples);
+  }
+  imaging::AltWorkingImage upright;
+  ASSERT_TRUE(AltLoadImage(upright, jpeg6, 1));
+  ASSERT_TRUE(AltSaveImage(upright, dir.Sub("upright.jpg"), 1, 90));
+  imaging::AltWorkingImage raw;
+  raw.SetAutoRotateByExif(false);
+  ASSERT_TRUE(AltLoadImage(raw, jpeg6, 1));
+  EXPECT_EQ(raw.width(), 40u);
+  ASSERT_TRUE(AltSaveImage(raw, dir.Sub("raw.jpg"), 1, 90));
+  const auto declared =
+      test::ExifToolValues({dir.Sub("upright.jpg"), dir.Sub("raw.jpg")}, "Orientation");
+  ASSERT_EQ(declared.size(), 2u);
+  EXPECT_TRUE(declared[0].empty() || declared[0] == "1") << declared[0];
+  EXPECT_EQ(declared[1], "6");
+}
+
+// Samples of 16 bits become the nearest 8-bit value, (v * 255 + 32767) / 65535, as in the
+// built-in readers (the library itself would drop the low byte).
+TEST(Alternate, SixteenBitSamplesRoundToEightBits) {
+  TempDir dir;
+  const std::string grey = dir.Sub("grey16.tif");
+  ASSERT_TRUE(test::WriteAllGreyLevels16(grey));
+  const std::string colour = dir.Sub("colour16.png");
+  ASSERT_TRUE(test::WriteColourLevels16(grey, colour));
+  struct Case {
+    std::string in;
+    int inCode, outCode;
+    const char* map;
+  };
+  const Case cases[] = {{grey, 3, 8, "gray"}, {colour, 8, 8, "rgb"}, {colour, 8, 2, "rgb"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in + " to format " + std::to_string(c.outCode));
+    const std::string out = dir.Sub("out." + std::to_string(c.outCode));
+    clsConversionOptions item = Item(c.in, c.inCode, out, c.outCode);
+    ASSERT_EQ(PerformConversionItemAlternate(item), 0) << item.sErr;
+    EXPECT_EQ(test::SamplesNotRounded(test::DecodeWithImageMagick(c.in, c.map, 16),
+                                      test::DecodeWithImageMagick(out, c.map, 8)),
+              0u);
+  }
+}
+
+TEST(Alternate, RefusedWriteSaysWhy) {
+  TempDir dir;
+  test::SmallFileSystem full(dir.Sub("full"), 16 * 1024);
+  if (!full.mounted()) GTEST_SKIP() << full.reason();
+  const std::string in = WriteImage(dir.Sub("big.png"), 8, 200, 200);
+  clsConversionOptions item = Item(in, 8, dir.Sub("full/big.bmp"), 2);
+  EXPECT_EQ(PerformConversionItemAlternate(item), -103);
+  EXPECT_EQ(item.sErr, "ALT: Unable to convert - " + std::string(std::strerror(ENOSPC)));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Sub("full")));
 }
 
 }  // namespace

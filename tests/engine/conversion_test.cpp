@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -107,6 +109,19 @@ TEST(Conversion, ItemShapes) {
     }
     EXPECT_EQ(FilesUnder(dir.Sub("Out")), names);
   }
+}
+
+// One input with a wildcard output names no file: -5 with the checks' text, logged, and
+// nothing is written (not even the output folder).
+TEST(Conversion, OneInputWithAWildcardOutputFails) {
+  TempDir dir;
+  clsConversionOptions item = Item(WriteImage(dir.Sub("In/a.png"), kPng, 11), kPng, dir.Sub("Out/*.jpg"), kJpeg);
+  Session session = RunningSession();
+  ResetLogGrid(session.fgLog);
+  EXPECT_EQ(PerformBlockConversion(session, 1, item), -5);
+  EXPECT_NE(item.sErr.find("cannot have a wildcard (*) in it unless the Input file does."), std::string::npos);
+  EXPECT_EQ(session.fgLog.Rows(), 3);  // header, the failed entry, the empty row
+  EXPECT_FALSE(fs::exists(dir.Sub("Out")));
 }
 
 TEST(Conversion, TiffPaths) {
@@ -320,10 +335,66 @@ TEST(Conversion, AbandonedAppendLeavesTheOutputUntouched) {
 TEST(Conversion, InvalidOutputType) {
   TempDir dir;
   const std::string in = WriteImage(dir.Sub("in.png"), kPng, 30);
-  clsConversionOptions item = Item(in, kPng, dir.Sub("out.ico"), 12);
-  EXPECT_EQ(PerformConversionItemPrimary(item), kConvErrOutputType);
-  EXPECT_EQ(item.sErr, "Invalid output file type");
-  EXPECT_FALSE(PathEntryExists(dir.Sub("out.ico")));
+  // Input-only formats: icons and cursors, and HEIC.
+  for (const auto& [code, name] : {std::pair{12, "out.ico"}, std::pair{17, "out.heic"}}) {
+    clsConversionOptions item = Item(in, kPng, dir.Sub(name), code);
+    EXPECT_EQ(PerformConversionItemPrimary(item), kConvErrOutputType) << code;
+    EXPECT_EQ(item.sErr, "Invalid output file type");
+    EXPECT_FALSE(PathEntryExists(dir.Sub(name)));
+  }
+}
+
+// The frames of an animation are pages the page range selects, as a TIFF's pages are; with
+// autodetection the file is one picture, as a TIFF is.
+TEST(Conversion, FramesOfAnAnimationArePages) {
+  if (std::system("command -v img2webp >/dev/null 2>&1") != 0) GTEST_SKIP() << "img2webp is missing";
+  constexpr int kWebp = 15;
+  TempDir dir;
+  std::string command = "img2webp -lossless";
+  for (int shade : {40, 120, 200}) {
+    imaging::Image frame = test::PatternImage(12);
+    std::fill(frame.data(), frame.data() + frame.byteSize(), static_cast<uint8_t>(shade));
+    const std::string path = dir.Sub("f" + std::to_string(shade) + ".png");
+    imaging::ImageFile file;
+    ASSERT_TRUE(file.SaveImageAs(path, kPng, frame));
+    command += " '" + path + "'";
+  }
+  const std::string in = dir.Sub("anim.webp");
+  ASSERT_EQ(std::system((command + " -o '" + in + "' >/dev/null 2>&1").c_str()), 0);
+  // The first sample of every page of a file.
+  auto shades = [](const std::string& path) {
+    std::vector<int> values;
+    imaging::ImageFile file;
+    for (int p = 0; p < file.GetPageCount(path); ++p) {
+      imaging::Image page;
+      if (file.LoadImagePage(path, p, page)) values.push_back(page.data()[0]);
+    }
+    return values;
+  };
+  struct Case {
+    const char* name;
+    int inCode, outCode;
+    std::string params, output;
+    std::map<std::string, std::vector<int>> expected;
+  };
+  const Case cases[] = {
+      {"a range gives suffixed files", kWebp, kPng, Options("2-3", false), "a.png", {{"a-2.png", {120}}, {"a-3.png", {200}}}},
+      {"the default range gives the first frame", kWebp, kPng, "", "a.png", {{"a.png", {40}}}},
+      {"every frame appended to a new TIFF", kWebp, kTiff, Options("*", true), "book.tif", {{"book.tif", {40, 120, 200}}}},
+      {"autodetection reads the first frame only", -1, kPng, Options("*", false), "a.png", {{"a.png", {40}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.MakeDir(std::string("Out-") + std::to_string(&c - cases));
+    clsConversionOptions item = Item(in, c.inCode, out + "/" + c.output, c.outCode, c.params);
+    EXPECT_EQ(PerformConversionItemPrimary(item), 0) << item.sErr;
+    std::set<std::string> names;
+    for (const auto& [name, values] : c.expected) {
+      names.insert(name);
+      EXPECT_EQ(shades(out + "/" + name), values) << name;
+    }
+    EXPECT_EQ(FilesUnder(out), names);
+  }
 }
 
 // Metafile extents are 16-bit: a wider image fails to convert and the reason is kept.
@@ -398,7 +469,7 @@ TEST(Conversion, SpecialProcessHook) {
     ++calls;
     EXPECT_EQ(item.lSpecialProcess, 24);
     for (size_t i = 0; i < image.byteSize(); ++i) image.data()[i] = 0;
-    return succeed;
+    return succeed ? Status::Ok() : Status::Fail("no pixels today");
   });
   clsConversionOptions item = Item(tiff, kTiff, dir.Sub("a.png"), kPng, Options("*", false));
   item.sActionToDo = "S24";
@@ -417,6 +488,7 @@ TEST(Conversion, SpecialProcessHook) {
   failing.sActionToDo = "S24";
   failing.lSpecialProcess = 24;
   EXPECT_EQ(PerformConversionItemPrimary(failing), kConvErrConvert);
+  EXPECT_EQ(failing.sErr, "Unable to convert: no pixels today") << "the operation's reason is kept";
   EXPECT_FALSE(PathEntryExists(dir.Sub("b.bmp")));
 
   // Conversion items never reach the handler.

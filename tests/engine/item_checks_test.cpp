@@ -77,6 +77,8 @@ TEST_F(ItemChecks, ConversionCodes) {
       {"output code without extension", Item(file, dir.Sub("o.jpg"), 8, 99), -7},
       {"type mismatch in the window", Item(file, dir.Sub("o.jpg"), 1, 1), -13},
       {"jpeg counts as jpg", Item(dir.WriteFile("p.jpeg"), dir.Sub("o.png"), 1, 8), 0},
+      {"heif counts as heic", Item(dir.WriteFile("p.heif"), dir.Sub("o.png"), 17, 8), 0},
+      {"new output codes have extensions", Item(file, dir.Sub("o.jxl"), 8, 18), 0},
   };
   cases.push_back({"empty parameters", Item(file, dir.Sub("o.jpg")), -10});
   cases.back().item.sExtraParams = "  ";

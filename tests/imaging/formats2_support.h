@@ -53,6 +53,7 @@ ByteVector ConverterEncode(const std::string& converter, const Image& image,
                            const std::string& arguments, const std::string& extension);
 
 
+
 // A damaged variant of a good file.
 struct Damage {
   const char* name;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG 2000 codec: lossless and lossy round trips, the quality mapping, codestreams and JP2
 // files made by ImageMagick (precisions, sub-sampling), our files in ImageMagick, damaged files.
-#include <gtest/gtest.h>
+#include "imaging/codecs/j2k/j2k.h"
 
+#include <gtest/gtest.h>
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
-#include "imaging/codecs/j2k/j2k.h"
 #include "imaging/formats2_support.h"
 
 namespace braxel::imaging::test {
@@ -46,17 +49,29 @@ constexpr LayoutCase kLayouts[] = {
 
 class J2kRoundTrip : public ::testing::TestWithParam<LayoutCase> {};
 
+// Both file forms: a ".jp2" name gives a JP2 file (its signature box first), every other name
+// a bare codestream (SOC and SIZ markers first).
 TEST_P(J2kRoundTrip, QualityHundredIsLossless) {
   const LayoutCase& c = GetParam();
   const Image source = MakeTestImage(c.width, c.height, c.layout);
-  std::string error;
-  const ByteVector file = SaveBytes(kJ2k, source, Quality(100), &error);
-  ASSERT_FALSE(file.empty()) << error;
-  EXPECT_EQ(FindCodecForContent(Bytes(file.data(), file.size()))->formatCode, kJ2k);
-  auto loaded = LoadBytes(kJ2k, file);
-  ASSERT_TRUE(loaded) << loaded.message();
-  EXPECT_EQ(loaded->layout(), c.layout);
-  EXPECT_EQ(MaxDifference(*loaded, source), 0);
+  const std::pair<const char*, std::vector<uint8_t>> forms[] = {
+      {"j2k", {0xFF, 0x4F, 0xFF, 0x51}},
+      {"jpc", {0xFF, 0x4F, 0xFF, 0x51}},
+      {"jp2", {0, 0, 0, 12, 'j', 'P', ' ', ' '}}};
+  for (const auto& [extension, magic] : forms) {
+    SCOPED_TRACE(extension);
+    SaveOptions options = Quality(100);
+    options.fileExtension = extension;
+    std::string error;
+    const ByteVector file = SaveBytes(kJ2k, source, options, &error);
+    ASSERT_GE(file.size(), magic.size()) << error;
+    EXPECT_TRUE(std::equal(magic.begin(), magic.end(), file.begin()));
+    EXPECT_EQ(FindCodecForContent(Bytes(file.data(), file.size()))->formatCode, kJ2k);
+    auto loaded = LoadBytes(kJ2k, file);
+    ASSERT_TRUE(loaded) << loaded.message();
+    EXPECT_EQ(loaded->layout(), c.layout);
+    EXPECT_EQ(MaxDifference(*loaded, source), 0);
+  }
 }
 
 TEST_P(J2kRoundTrip, QualitySeventyFiveStaysClose) {

@@ -68,6 +68,75 @@ Image MakeTestImage(uint32_t width, uint32_t height, PixelLayout layout, int col
   return image;
 }
 
+ByteVector MakeIccProfile() {
+  auto fixed = [](ByteVector& out, double v) { PutBe32(out, static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 65536)))); };
+  auto xyz = [&fixed](double x, double y, double z) {
+    ByteVector t;
+    PutText(t, "XYZ ");
+    PutBe32(t, 0);
+    fixed(t, x);
+    fixed(t, y);
+    fixed(t, z);
+    return t;
+  };
+  ByteVector desc;
+  PutText(desc, "desc");
+  PutBe32(desc, 0);
+  const std::string name = "Braxel test RGB";
+  PutBe32(desc, static_cast<uint32_t>(name.size() + 1));
+  PutText(desc, name);
+  desc.push_back(0);
+  desc.resize(desc.size() + 4 + 4 + 2 + 1 + 67, 0);  // no Unicode or ScriptCode description
+  ByteVector curve;
+  PutText(curve, "curv");
+  PutBe32(curve, 0);
+  PutBe32(curve, 1);
+  curve.push_back(0x02);  // gamma 2.2 as u8Fixed8 (563 / 256)
+  curve.push_back(0x33);
+  ByteVector text;
+  PutText(text, "text");
+  PutBe32(text, 0);
+  PutText(text, "No copyright");
+  text.push_back(0);
+  const std::pair<const char*, ByteVector> tags[] = {
+      {"desc", desc},
+      {"wtpt", xyz(0.9642, 1.0, 0.8249)},
+      {"rXYZ", xyz(0.4361, 0.2225, 0.0139)},
+      {"gXYZ", xyz(0.3851, 0.7169, 0.0971)},
+      {"bXYZ", xyz(0.1431, 0.0606, 0.7141)},
+      {"rTRC", curve},
+      {"gTRC", curve},
+      {"bTRC", curve},
+      {"cprt", text},
+  };
+  const size_t count = std::size(tags);
+  ByteVector table, data;
+  size_t offset = 128 + 4 + 12 * count;
+  for (const auto& [signature, bytes] : tags) {
+    PutText(table, signature);
+    PutBe32(table, static_cast<uint32_t>(offset + data.size()));
+    PutBe32(table, static_cast<uint32_t>(bytes.size()));
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    data.resize((data.size() + 3) / 4 * 4, 0);
+  }
+  ByteVector profile;
+  PutBe32(profile, static_cast<uint32_t>(offset + data.size()));
+  PutBe32(profile, 0);           // preferred colour engine
+  PutBe32(profile, 0x02100000);  // version 2.1
+  PutText(profile, "mntrRGB XYZ ");
+  profile.resize(profile.size() + 12, 0);  // date
+  PutText(profile, "acsp");
+  profile.resize(profile.size() + 4 + 4 + 4 + 4 + 8 + 4, 0);  // platform, flags, device, attributes, intent
+  fixed(profile, 0.9642);  // illuminant D50
+  fixed(profile, 1.0);
+  fixed(profile, 0.8249);
+  profile.resize(128, 0);
+  PutBe32(profile, static_cast<uint32_t>(count));
+  profile.insert(profile.end(), table.begin(), table.end());
+  profile.insert(profile.end(), data.begin(), data.end());
+  return profile;
+}
+
 ByteVector MakeSixteenColourPcx(bool planar, bool rle) {
   ByteVector f(128, 0);
   f[0] = 0x0A, f[1] = 5, f[2] = rle ? 1 : 0, f[3] = planar ? 1 : 4;

@@ -28,6 +28,10 @@ void PutText(ByteVector& out, const std::string& text);
 // distinct colours (a paletted image).
 Image MakeTestImage(uint32_t width, uint32_t height, PixelLayout layout, int colours = 0);
 
+// A small valid ICC display profile (RGB primaries of sRGB, gamma 2.2) that colour engines
+// accept, for tests of readers and writers that interpret profiles.
+ByteVector MakeIccProfile();
+
 // A 16-colour PCX with the header palette, 8x2 pixels of indices 0..15, either four 1-bit
 // planes (EGA) or one 4-bit plane; uncompressed or RLE.
 ByteVector MakeSixteenColourPcx(bool planar, bool rle);

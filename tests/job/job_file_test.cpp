@@ -288,5 +288,20 @@ TEST(JobFile, JobFromTheLogRebuildsTheLoggedItems) {
   EXPECT_EQ(grid.Cell(4, todo::kTask), "*");
 }
 
+TEST(JobFile, JobOfTheFailedEntriesSkipsTheSuccessfulOnes) {
+  TempDir dir;
+  const Grid log = FailedRunLog();
+  const std::string path = dir.Sub("failed.bxj");
+  ASSERT_TRUE(WriteJobFileFromLog(path, log, LogRows::kFailedOnly).ok());
+  Session session;
+  PrepareSession(session);
+  ASSERT_TRUE(LoadJobFile(path, 1, session));
+  const Grid& grid = session.fgToDo;
+  ASSERT_EQ(grid.Rows(), 2 + 2);
+  EXPECT_EQ(grid.Cell(1, todo::kInput), "/in/broken.png");
+  EXPECT_EQ(grid.Cell(2, todo::kInput), "/in/b.tif");
+  EXPECT_EQ(grid.Cell(2, todo::kTask), "2");
+}
+
 }  // namespace
 }  // namespace braxel

@@ -51,6 +51,29 @@ TEST(Files, ListFolderResolvesSymlinks) {
   EXPECT_FALSE(ListFolder(dir.Sub("missing")));
 }
 
+TEST(Files, ListFolderIsInNameOrderIgnoringCase) {
+  TempDir dir;
+  // Created out of order, files and folders mixed; the listing sorts them by name.
+  for (const char* name :
+       {"b.png", "_x.png", "Sub", "A.png", "c", "10.png", "B.png", "a.png", "2.png", "sub2"}) {
+    if (name[0] == 'S' || name[0] == 's' || name[0] == 'c')
+      dir.MakeDir(name);
+    else
+      dir.WriteFile(name);
+  }
+  const auto entries = ListFolder(dir.path());
+  ASSERT_TRUE(entries);
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : *entries) names.push_back(entry.name);
+  const std::vector<std::string> expected = {"10.png", "2.png", "A.png", "a.png", "B.png",
+                                             "b.png",  "c",     "Sub",   "sub2",  "_x.png"};
+  EXPECT_EQ(names, expected);
+  EXPECT_TRUE(NameOrderLess("a", "B"));
+  EXPECT_TRUE(NameOrderLess("B", "b"));
+  EXPECT_FALSE(NameOrderLess("b", "b"));
+  EXPECT_TRUE(NameOrderLess("ab", "ABC"));
+}
+
 TEST(Files, AtomicOutputLeavesNoPartialFile) {
   TempDir dir;
   const std::string target = dir.WriteFile("out.bin", "old");

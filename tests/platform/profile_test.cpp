@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,39 @@ TEST(Profile, ConcurrentWritersLoseNothing) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(GetProfileSection(ini, "S").size(), 2u * kKeys);
+}
+
+}  // namespace
+}  // namespace braxel
+
+namespace braxel {
+namespace {
+
+TEST(ProfileDocument, EveryValueReadsBackAsSet) {
+  const std::string values[] = {"plain", " leading blank", "trailing blank ", "\"quoted\"", "'single'",
+                                "a=b=c", "\"half", "[not a section]", "Ärger ✓", ""};
+  ProfileDocument document;
+  for (size_t i = 0; i < std::size(values); ++i) document.Set("S", "k" + std::to_string(i), values[i]);
+  const ProfileDocument reread = ProfileDocument::FromText(document.Text());
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(reread.Value("s", "K" + std::to_string(i)), values[i]) << i;
+}
+
+TEST(ProfileSections, OneSaveWritesSeveralSectionsAndSkipsWhatCannotBeStored) {
+  test::TempDir dir;
+  const std::string ini = dir.WriteFile("s.ini", "; mine\n[B]\nx=1\n");
+  const ProfileSectionValues sections[] = {{"A", {{"k1", "v1"}, {"k2", "line\nbreak"}}}, {"b", {{"X", "2"}, {"y", "3"}}}};
+  EXPECT_FALSE(WriteProfileSections(ini, sections));  // one value was skipped
+  EXPECT_EQ(ReadWholeFile(ini), "; mine\n[B]\nx=2\ny=3\n[A]\nk1=v1\n");
+  // Nothing is rewritten when nothing changes.
+  struct stat before {};
+  ASSERT_EQ(stat(ini.c_str(), &before), 0);
+  const ProfileSectionValues same[] = {{"A", {{"k1", "v1"}}}};
+  EXPECT_TRUE(WriteProfileSections(ini, same));
+  struct stat after {};
+  ASSERT_EQ(stat(ini.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_FALSE(WriteProfileSections(dir.Sub("missing/s.ini"), same));
 }
 
 }  // namespace

@@ -38,5 +38,31 @@ TEST(Text, LinesFallBackToWindows1252) {
   EXPECT_EQ(Windows1252ToUtf8("\x80"), "\xE2\x82\xAC");
 }
 
+TEST(Text, Utf16BothByteOrders) {
+  const std::string text = "Öffnen \xF0\x9F\x98\x80 \"x\"";  // a letter, a character beyond 16 bits
+  for (const bool big : {false, true}) {
+    const std::string encoded = Utf8ToUtf16(text, big);
+    EXPECT_EQ(encoded.size(), 2u * 13);
+    EXPECT_EQ(Utf16ToUtf8(encoded, big), text);
+  }
+  EXPECT_EQ(Utf8ToUtf16("A", false), std::string("A\0", 2));
+  EXPECT_EQ(Utf8ToUtf16("A", true), std::string("\0A", 2));
+  // An unpaired surrogate and a dangling byte become U+FFFD.
+  EXPECT_EQ(Utf16ToUtf8(std::string("\x00\xD8" "A\0" "B", 5), false), "\xEF\xBF\xBD" "A" "\xEF\xBF\xBD");
+}
+
+TEST(Text, Windows1252Encoding) {
+  EXPECT_EQ(Utf8ToWindows1252("Straße €"), "Stra\xDF" "e \x80");
+  EXPECT_FALSE(Utf8ToWindows1252("\xE2\x9C\x93"));  // a check mark has no Windows-1252 form
+}
+
+TEST(Text, CaseFoldingBeyondAscii) {
+  const std::pair<const char*, const char*> equal[] = {
+      {"c:/in/A.PNG", "C:/In/a.png"}, {"Ärger", "äRGER"}, {"ŁÓDŹ", "łódź"}, {"ΑΘΗΝΑ", "αθηνα"}, {"МОСКВА", "москва"}};
+  for (const auto& [a, b] : equal) EXPECT_TRUE(EqualsIgnoringCase(a, b)) << a;
+  EXPECT_FALSE(EqualsIgnoringCase("a.png", "b.png"));
+  EXPECT_FALSE(EqualsIgnoringCase("Straße", "STRASSE"));
+}
+
 }  // namespace
 }  // namespace braxel

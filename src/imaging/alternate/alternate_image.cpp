@@ -15,9 +15,10 @@ namespace {
 struct GmApi {
   void* (*create)();
   void (*destroy)(void*);
-  int (*load)(void*, const char*, int);
+  int (*load)(void*, const char*, int, int);
   int (*save)(void*, const char*, int, int, int);
   const char* (*error)(void*);
+  int (*osError)(void*);
   void (*facts)(void*, unsigned long*, unsigned long*, unsigned long*);
 };
 
@@ -47,7 +48,8 @@ const LoadedModule& Module() {
     GmApi api{};
     if (!bind(api.create, "braxel_gm_create") || !bind(api.destroy, "braxel_gm_destroy") ||
         !bind(api.load, "braxel_gm_load") || !bind(api.save, "braxel_gm_save") ||
-        !bind(api.error, "braxel_gm_error") || !bind(api.facts, "braxel_gm_facts")) {
+        !bind(api.error, "braxel_gm_error") || !bind(api.osError, "braxel_gm_os_error") ||
+        !bind(api.facts, "braxel_gm_facts")) {
       module.error = "the alternate imaging library " + path + " is incomplete";
       return;
     }
@@ -90,16 +92,21 @@ static bool EnsureImage(void*& image, std::string& error) {
 bool AltWorkingImage::Load(const std::string& path, int formatCode) {
   lastError_.clear();
   if (!EnsureImage(image_->image, lastError_)) return false;
-  const bool ok = Module().api.load(image_->image, path.c_str(), formatCode) != 0;
+  const bool ok =
+      Module().api.load(image_->image, path.c_str(), formatCode, autoRotateByExif_ ? 1 : 0) != 0;
   if (!ok) lastError_ = Module().api.error(image_->image);
   return ok;
 }
 
 bool AltWorkingImage::Save(const std::string& path, int formatCode, int jpegQuality) {
   lastError_.clear();
+  lastOsError_ = 0;
   if (!EnsureImage(image_->image, lastError_)) return false;
   const bool ok = Module().api.save(image_->image, path.c_str(), formatCode, jpegQuality, durable_ ? 1 : 0) != 0;
-  if (!ok) lastError_ = Module().api.error(image_->image);
+  if (!ok) {
+    lastError_ = Module().api.error(image_->image);
+    lastOsError_ = Module().api.osError(image_->image);
+  }
   return ok;
 }
 

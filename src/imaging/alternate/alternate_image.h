@@ -26,8 +26,11 @@ class AltWorkingImage {
   AltWorkingImage& operator=(const AltWorkingImage&) = delete;
 
   // Decodes the file with the decoder of `formatCode` (never another one: a PNG named .jpg
-  // given as JPEG fails). TIFF: the first page only; a 16-bit greyscale page is reduced to
-  // 8 bits. On success the previous working image is replaced; on failure it is kept and
+  // given as JPEG fails). TIFF: the first page only. Samples of more than 8 bits (a 16-bit
+  // grey TIFF page, a 48-bit PNG) are reduced to 8 bits, rounded to the nearest value as the
+  // built-in readers do. With AutoRotateByExif on (the default) a declared orientation (EXIF, TIFF)
+  // is applied to the pixels and the image then declares orientation 1, as the built-in loader
+  // does. On success the previous working image is replaced; on failure it is kept and
   // lastError() says why. Library warnings (a damaged but decodable file) still load.
   bool Load(const std::string& path, int formatCode);
 
@@ -39,6 +42,7 @@ class AltWorkingImage {
 
   // With `durable`, saved files are flushed to disk before they are renamed into place.
   void SetDurableWrites(bool durable) { durable_ = durable; }
+  void SetAutoRotateByExif(bool on) { autoRotateByExif_ = on; }
 
   bool empty() const;
   // Facts of the working image (0 when empty).
@@ -46,12 +50,17 @@ class AltWorkingImage {
   unsigned long height() const;
   unsigned long depth() const;  // bits per sample
   const std::string& lastError() const { return lastError_; }
+  // The operating system's error number when the last save failed writing the file (no space,
+  // no permission...); 0 otherwise.
+  int lastOsError() const { return lastOsError_; }
 
  private:
   struct Handle;
   std::unique_ptr<Handle> image_;
   bool durable_ = false;
+  bool autoRotateByExif_ = true;
   std::string lastError_;
+  int lastOsError_ = 0;
 };
 
 }  // namespace braxel::imaging

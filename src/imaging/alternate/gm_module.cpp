@@ -4,19 +4,25 @@
 // loads on first use, so that a run which never needs GraphicsMagick never loads its libraries.
 #include "imaging/alternate/gm_module.h"
 
-#include "imaging/alternate/alternate_image.h"
-
 #include <magick/api.h>
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <span>
+#include <vector>
 
+#include "imaging/alternate/alternate_image.h"
 #include "imaging/core/limits.h"
+#include "imaging/core/tag_text.h"
 #include "platform/files.h"
 
 namespace braxel::imaging::gm {
+
+// In this file an Image is GraphicsMagick's.
+using Image = ::Image;
+
 namespace {
 
 const char* MagickName(int formatCode) {
@@ -96,6 +102,39 @@ InfoPtr MakeInfo(const char* magick) {
   return info;
 }
 
+// Reduces deeper samples to 8 bits rounded to the nearest value, v * 255 / 65535 as the
+// built-in readers do: the library's own reduction and its 8-bit encoders drop the low byte.
+// Adding half a step first makes that drop a rounding.
+bool ReduceTo8Bits(Image* image, Exception& ex) {
+  const double half = static_cast<double>(MaxRGB / 255 / 2);
+  if (!QuantumOperatorImage(image, AllChannels, AddQuantumOp, half, ex.get())) return false;
+  if (image->matte && !QuantumOperatorImage(image, OpacityChannel, AddQuantumOp, half, ex.get()))
+    return false;
+  return SetImageDepth(image, 8) != MagickFail;
+}
+
+// Applies the orientation the file declared (the library reads it from EXIF and TIFF) to the
+// pixels, and makes the image and its EXIF profile declare top-left, so that a JPEG or TIFF
+// written from it is not turned a second time by a viewer.
+bool TurnUpright(ImagePtr& image, Exception& ex) {
+  const OrientationType declared = image->orientation;
+  if (declared <= TopLeftOrientation || declared > LeftBottomOrientation) return true;
+  ImagePtr upright(AutoOrientImage(image.get(), declared, ex.get()));
+  if (!upright) return false;
+  upright->orientation = TopLeftOrientation;
+  size_t length = 0;
+  if (const unsigned char* profile = GetImageProfile(upright.get(), "EXIF", &length);
+      profile && length > 6) {
+    std::vector<unsigned char> patched(profile, profile + length);
+    // The profile holds the APP1 payload: "Exif\0\0" and the TIFF structure.
+    const size_t skip = std::memcmp(patched.data(), "Exif\0\0", 6) == 0 ? 6 : 0;
+    if (WriteExifOrientation(std::span<uint8_t>(patched.data() + skip, patched.size() - skip), 1))
+      SetImageProfile(upright.get(), "EXIF", patched.data(), patched.size());
+  }
+  image = std::move(upright);
+  return true;
+}
+
 }  // namespace
 
 struct GmWorkingImage::Handle {
@@ -110,7 +149,7 @@ unsigned long GmWorkingImage::width() const { return empty() ? 0 : image_->image
 unsigned long GmWorkingImage::height() const { return empty() ? 0 : image_->image->rows; }
 unsigned long GmWorkingImage::depth() const { return empty() ? 0 : image_->image->depth; }
 
-bool GmWorkingImage::Load(const std::string& path, int formatCode) {
+bool GmWorkingImage::Load(const std::string& path, int formatCode, bool autoOrient) {
   lastError_.clear();
   const char* magick = MagickName(formatCode);
   if (!magick) {
@@ -149,11 +188,15 @@ bool GmWorkingImage::Load(const std::string& path, int formatCode) {
     rest->previous = nullptr;
     DestroyImageList(rest);
   }
-  if (formatCode == kAltTiff && loaded->depth == 16 && IsGrayImage(loaded.get(), ex.get())) {
-    if (!SetImageDepth(loaded.get(), 8)) {
-      lastError_ = "cannot load " + path + ": the 16-bit grey page cannot be reduced to 8 bits";
-      return false;
-    }
+  if (loaded->depth > 8 && !ReduceTo8Bits(loaded.get(), ex)) {
+    lastError_ = "cannot load " + path + ": the " + std::to_string(loaded->depth) +
+                 "-bit image cannot be reduced to 8 bits";
+    return false;
+  }
+  if (autoOrient && !TurnUpright(loaded, ex)) {
+    lastError_ = "cannot load " + path + ": " +
+                 (ex.failed() ? ex.text() : "the image cannot be turned upright");
+    return false;
   }
   image_->image = std::move(loaded);
   return true;
@@ -161,6 +204,7 @@ bool GmWorkingImage::Load(const std::string& path, int formatCode) {
 
 bool GmWorkingImage::Save(const std::string& path, int formatCode, int jpegQuality) {
   lastError_.clear();
+  lastOsError_ = 0;
   const char* magick = MagickName(formatCode);
   if (!magick) {
     lastError_ = "cannot save " + path + ": format " + std::to_string(formatCode) +
@@ -223,6 +267,7 @@ bool GmWorkingImage::Save(const std::string& path, int formatCode, int jpegQuali
   MagickFree(blob);
   if (!written) {
     lastError_ = "cannot save " + path + ": " + written.message();
+    lastOsError_ = written.error().code > 0 ? written.error().code : 0;
     return false;
   }
   return true;
@@ -237,8 +282,8 @@ extern "C" {
 
 BRAXEL_GM_EXPORT void* braxel_gm_create() { return new (std::nothrow) GmWorkingImage(); }
 BRAXEL_GM_EXPORT void braxel_gm_destroy(void* image) { delete static_cast<GmWorkingImage*>(image); }
-BRAXEL_GM_EXPORT int braxel_gm_load(void* image, const char* path, int formatCode) {
-  return static_cast<GmWorkingImage*>(image)->Load(path, formatCode) ? 1 : 0;
+BRAXEL_GM_EXPORT int braxel_gm_load(void* image, const char* path, int formatCode, int autoOrient) {
+  return static_cast<GmWorkingImage*>(image)->Load(path, formatCode, autoOrient != 0) ? 1 : 0;
 }
 BRAXEL_GM_EXPORT int braxel_gm_save(void* image, const char* path, int formatCode, int jpegQuality, int durable) {
   auto* working = static_cast<GmWorkingImage*>(image);
@@ -247,6 +292,9 @@ BRAXEL_GM_EXPORT int braxel_gm_save(void* image, const char* path, int formatCod
 }
 BRAXEL_GM_EXPORT const char* braxel_gm_error(void* image) {
   return static_cast<GmWorkingImage*>(image)->lastError().c_str();
+}
+BRAXEL_GM_EXPORT int braxel_gm_os_error(void* image) {
+  return static_cast<GmWorkingImage*>(image)->lastOsError();
 }
 BRAXEL_GM_EXPORT void braxel_gm_facts(void* image, unsigned long* width, unsigned long* height,
                                       unsigned long* depth) {

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one list of built-in codecs, in probe order (most specific magic first; Targa, which has
 // no magic number, last).
+#include "imaging/codecs/avif/avif.h"
 #include "imaging/codecs/bmp/bmp.h"
 #include "imaging/codecs/emf/emf.h"
 #include "imaging/codecs/gif/gif.h"
+#include "imaging/codecs/heif/heif.h"
 #include "imaging/codecs/ico/ico.h"
 #include "imaging/codecs/j2k/j2k.h"
 #include "imaging/codecs/jpeg/jpeg.h"
+#include "imaging/codecs/jxl/jxl.h"
 #include "imaging/codecs/pcx/pcx.h"
 #include "imaging/codecs/png/png.h"
 #include "imaging/codecs/ras/ras.h"
 #include "imaging/codecs/tga/tga.h"
 #include "imaging/codecs/tiff/tiff.h"
+#include "imaging/codecs/webp/webp.h"
 #include "imaging/codecs/wmf/wmf.h"
 #include "imaging/core/codec.h"
 
@@ -26,6 +30,10 @@ std::span<const Codec> BuiltinCodecs() {
       BmpCodec(),
       {9, "Sun Rasterfile", RasProbe, RasPageCount, RasLoad, RasSave},
       {6, "J2K", J2kProbe, J2kPageCount, J2kLoad, J2kSave},
+      WebpCodec(),
+      AvifCodec(),
+      HeifCodec(),
+      JxlCodec(),
       {14, "Windows Animated Cursor", AniProbe, AniPageCount, AniLoad, nullptr},
       {7, "PCX", PcxProbe, PcxPageCount, PcxLoad, PcxSave},
       {12, "Windows Icon", IcoProbe, IcoPageCount, IcoLoad, nullptr},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +24,16 @@ struct SaveOptions {
   int jpegQuality = 75;     // JPEG and J2K, 0..100
   int tiffCompression = 0;  // 0 none, 1 LZW, 2 CCITT RLE, 3 CCITT G3, 4 CCITT G4
   ImageTags tags;           // empty texts are not written
+  // The lower-case extension of the output's name, without the dot (ImageFile sets it for each
+  // save). A format with more than one file form picks the form by it: J2K writes the JP2 file
+  // format for "jp2" and a bare codestream otherwise.
+  std::string fileExtension;
 };
 
 using Bytes = std::span<const uint8_t>;
 
 struct Codec {
-  int formatCode;          // the format code of the catalogue (1 JPEG ... 14 ANI)
+  int formatCode;          // the format code of the catalogue (1 JPEG ... 18 JPEG XL)
   std::string_view name;   // for messages
   // True when the first bytes of a file (at least 64 when the file has them) are this format.
   bool (*probe)(Bytes head);

@@ -40,6 +40,9 @@ struct ImageMetadata {
   double resolutionY = 0;
   std::vector<uint8_t> iccProfile;    // empty when none
   ImageTags tags;                     // texts read from the file
+  // The orientation the file declared (EXIF or TIFF Orientation, 1..8; see core/orientation.h):
+  // the pixels are as stored. Loading through ImageFile applies it and sets it back to 1.
+  int exifOrientation = 1;
 };
 
 // Movable, never copied by accident: use Clone() for an explicit copy.

@@ -2,9 +2,11 @@
 // On-disk forms of the descriptive tags.
 #include "imaging/core/tag_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
+#include "imaging/core/byte_order.h"
 #include "platform/text.h"
 
 namespace braxel::imaging {
@@ -18,8 +20,10 @@ constexpr uint16_t kTagDateTime = 0x0132;
 constexpr uint16_t kTagArtist = 0x013B;
 constexpr uint16_t kTagCopyright = 0x8298;
 constexpr uint16_t kTagXpTitle = 0x9C9B;
+constexpr uint16_t kTagOrientation = 0x0112;
 constexpr uint16_t kTypeByte = 1;
 constexpr uint16_t kTypeAscii = 2;
+constexpr uint16_t kTypeShort = 3;
 
 std::optional<int> Digits(std::string_view text, size_t pos, size_t count) {
   if (pos + count > text.size()) return std::nullopt;
@@ -81,7 +85,43 @@ struct Entry {
   uint16_t tag;
   uint16_t type;
   std::vector<uint8_t> value;
+  uint32_t count = 0;  // values of the type; 0 means one per byte (BYTE and ASCII)
 };
+
+// Callers check that `at` leaves room for the value.
+uint32_t Read16(std::span<const uint8_t> block, size_t at, bool little) {
+  return little ? Le16(block.data() + at) : Be16(block.data() + at);
+}
+uint32_t Read32(std::span<const uint8_t> block, size_t at, bool little) {
+  return little ? Le32(block.data() + at) : Be32(block.data() + at);
+}
+
+// One entry of the first IFD of an EXIF payload, as stored.
+struct IfdEntry {
+  uint32_t tag, type, count;
+  size_t valueAt;  // where the value (or its offset) field starts
+};
+
+// Calls `visit` for each entry of the first IFD that lies inside the payload; false when the
+// payload is not a TIFF structure. Byte order as the payload declares it.
+template <typename Visit>
+bool ForEachIfd0Entry(std::span<const uint8_t> block, bool& little, Visit visit) {
+  if (block.size() < 8) return false;
+  little = block[0] == 'I' && block[1] == 'I';
+  const bool big = block[0] == 'M' && block[1] == 'M';
+  if (!little && !big) return false;
+  if (Read16(block, 2, little) != 42) return false;
+  const size_t ifd = Read32(block, 4, little);
+  if (ifd > block.size() || block.size() - ifd < 2) return false;
+  const size_t count = Read16(block, ifd, little);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = ifd + 2 + 12 * i;
+    if (at + 12 > block.size()) break;
+    visit(IfdEntry{Read16(block, at, little), Read16(block, at + 2, little),
+                   Read32(block, at + 4, little), at + 8});
+  }
+  return true;
+}
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -134,7 +174,7 @@ std::string ExifDateTime(std::string_view text) {
   return buffer;
 }
 
-std::vector<uint8_t> BuildExifBlock(const ImageTags& tags) {
+std::vector<uint8_t> BuildExifBlock(const ImageTags& tags, int orientation) {
   std::vector<Entry> entries;
   auto ascii = [&entries](uint16_t tag, const std::string& text) {
     if (text.empty()) return;
@@ -146,6 +186,8 @@ std::vector<uint8_t> BuildExifBlock(const ImageTags& tags) {
   ascii(kTagImageDescription, tags.description);
   ascii(kTagMake, tags.equipmentType);
   ascii(kTagModel, tags.equipmentModel);
+  if (orientation >= 2 && orientation <= 8)
+    entries.push_back({kTagOrientation, kTypeShort, {static_cast<uint8_t>(orientation), 0}, 1});
   ascii(kTagDateTime, ExifDateTime(tags.dateTime));
   ascii(kTagArtist, tags.author);
   ascii(kTagCopyright, tags.copyright);
@@ -160,7 +202,7 @@ std::vector<uint8_t> BuildExifBlock(const ImageTags& tags) {
   for (const Entry& e : entries) {
     Put16(out, e.tag);
     Put16(out, e.type);
-    Put32(out, static_cast<uint32_t>(e.value.size()));
+    Put32(out, e.count != 0 ? e.count : static_cast<uint32_t>(e.value.size()));
     if (e.value.size() <= 4) {
       std::vector<uint8_t> inline4 = e.value;
       inline4.resize(4, 0);
@@ -178,31 +220,16 @@ std::vector<uint8_t> BuildExifBlock(const ImageTags& tags) {
 
 ImageTags ParseExifBlock(std::span<const uint8_t> block) {
   ImageTags tags;
-  if (block.size() < 8) return tags;
-  const bool little = block[0] == 'I' && block[1] == 'I';
-  const bool big = block[0] == 'M' && block[1] == 'M';
-  if (!little && !big) return tags;
-  auto u16 = [&](size_t at) -> uint32_t {
-    return little ? block[at] | block[at + 1] << 8 : block[at] << 8 | block[at + 1];
-  };
-  auto u32 = [&](size_t at) -> uint32_t {
-    return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-  };
-  if (u16(2) != 42) return tags;
-  const size_t ifd = u32(4);
-  if (ifd + 2 > block.size()) return tags;
-  const size_t count = u16(ifd);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t at = ifd + 2 + 12 * i;
-    if (at + 12 > block.size()) break;
-    const uint32_t tag = u16(at), type = u16(at + 2), n = u32(at + 4);
-    if ((type != kTypeAscii && type != kTypeByte) || n == 0 || n > block.size()) continue;
-    const size_t offset = n <= 4 ? at + 8 : u32(at + 8);
-    if (offset > block.size() || n > block.size() - offset) continue;
-    const auto value = block.subspan(offset, n);
+  bool little = true;
+  ForEachIfd0Entry(block, little, [&](const IfdEntry& e) {
+    if ((e.type != kTypeAscii && e.type != kTypeByte) || e.count == 0 || e.count > block.size())
+      return;
+    const size_t offset = e.count <= 4 ? e.valueAt : Read32(block, e.valueAt, little);
+    if (offset > block.size() || e.count > block.size() - offset) return;
+    const auto value = block.subspan(offset, e.count);
     std::string text(value.begin(), value.end());
     if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-    switch (tag) {
+    switch (e.tag) {
       case kTagImageDescription: tags.description = text; break;
       case kTagMake: tags.equipmentType = text; break;
       case kTagModel: tags.equipmentModel = text; break;
@@ -212,8 +239,53 @@ ImageTags ParseExifBlock(std::span<const uint8_t> block) {
       case kTagXpTitle: tags.title = FromUtf16le(value); break;
       default: break;
     }
-  }
+  });
   return tags;
+}
+
+std::span<const uint8_t> ExifTiffPart(std::span<const uint8_t> payload) {
+  auto isTiff = [](std::span<const uint8_t> p) {
+    return p.size() >= 8 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) ||
+                             (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42));
+  };
+  if (isTiff(payload)) return payload;
+  constexpr uint8_t kExifPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
+  if (payload.size() >= 6 && std::equal(kExifPrefix, kExifPrefix + 6, payload.begin()))
+    return ExifTiffPart(payload.subspan(6));
+  if (payload.size() >= 4) {
+    const uint64_t offset = Be32(payload.data());
+    if (offset <= payload.size() - 4) {
+      const auto rest = payload.subspan(4 + offset);
+      if (isTiff(rest)) return rest;
+      if (rest.size() >= 6 && std::equal(kExifPrefix, kExifPrefix + 6, rest.begin()) && isTiff(rest.subspan(6)))
+        return rest.subspan(6);
+    }
+  }
+  return {};
+}
+
+int ReadExifOrientation(std::span<const uint8_t> block) {
+  int orientation = 1;
+  bool little = true;
+  ForEachIfd0Entry(block, little, [&](const IfdEntry& e) {
+    if (e.tag != kTagOrientation || e.type != kTypeShort || e.count != 1) return;
+    const uint32_t value = Read16(block, e.valueAt, little);
+    if (value >= 1 && value <= 8) orientation = static_cast<int>(value);
+  });
+  return orientation;
+}
+
+bool WriteExifOrientation(std::span<uint8_t> block, int orientation) {
+  if (orientation < 1 || orientation > 8) return false;
+  bool found = false;
+  bool little = true;
+  ForEachIfd0Entry(block, little, [&](const IfdEntry& e) {
+    if (e.tag != kTagOrientation || e.type != kTypeShort || e.count != 1) return;
+    block[e.valueAt] = static_cast<uint8_t>(little ? orientation : 0);
+    block[e.valueAt + 1] = static_cast<uint8_t>(little ? 0 : orientation);
+    found = true;
+  });
+  return found;
 }
 
 std::string BuildTagComment(const ImageTags& tags) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// JPEG 2000 codec (OpenJPEG): reads J2K codestreams and JP2 files, writes J2K codestreams.
+// JPEG 2000 codec (OpenJPEG): reads and writes J2K codestreams and JP2 files.
 #pragma once
 
 #include "imaging/core/codec.h"
@@ -13,7 +13,8 @@ Result<int> J2kPageCount(Bytes file, const Limits& limits);
 // are scaled to 8 bits and sub-sampled components are upsampled to the full image grid.
 // The ICC profile of a JP2 file is kept in the metadata.
 Result<Image> J2kLoad(Bytes file, int pageIndex, const Limits& limits);
-// Writes a J2K codestream with one component per channel. `jpegQuality` sets the rate:
+// Writes a J2K codestream with one component per channel, or with options.fileExtension "jp2"
+// the same codestream inside a JP2 file. `jpegQuality` sets the rate:
 //   100      lossless (reversible 5/3 wavelet), pixels are kept exactly;
 //   1 .. 99  irreversible 9/7 wavelet aiming at a PSNR of 20 + quality / 4 dB, so 75 aims at
 //            about 39 dB (visually close to the original) and 99 at about 45 dB;

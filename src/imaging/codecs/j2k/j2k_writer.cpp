@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// JPEG 2000 writer: a J2K codestream, lossless at quality 100, else aiming at a PSNR.
+// JPEG 2000 writer: a J2K codestream or a JP2 file, lossless at quality 100, else aiming at a
+// PSNR.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -59,7 +60,10 @@ Status J2kSave(const Image& source, const SaveOptions& options, AtomicOutputFile
   while (levels < 6 && (std::min(width, height) >> levels) >= 1) ++levels;
   encoding.numresolution = levels;
 
-  CodecPtr codec(opj_create_compress(OPJ_CODEC_J2K));
+  // A ".jp2" name asks for the JP2 file format (boxes around the codestream, with the colour
+  // space), every other name for the bare codestream.
+  const bool jp2 = options.fileExtension == "jp2";
+  CodecPtr codec(opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) return Status::Fail("cannot start the JPEG 2000 encoder");
   Messages messages;
   messages.Attach(codec.get());

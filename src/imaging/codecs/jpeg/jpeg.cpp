@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG reader (grey, RGB/YCbCr, CMYK and YCCK including Adobe's inverted CMYK, all to grey or
-// RGB) and writer (grey or RGB, alpha composited over white) with EXIF tags and ICC profiles.
+// RGB) and writer (grey or RGB, alpha composited over white) with EXIF tags, the EXIF
+// orientation and ICC profiles.
 #include "imaging/codecs/jpeg/jpeg.h"
 
 #include <cstdio>
@@ -168,7 +169,10 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifPrefix &&
         std::memcmp(m->data, kExifPrefix, sizeof kExifPrefix) == 0) {
-      image.metadata.tags = ParseExifBlock({m->data + sizeof kExifPrefix, m->data_length - sizeof kExifPrefix});
+      const std::span<const uint8_t> exif(m->data + sizeof kExifPrefix,
+                                          m->data_length - sizeof kExifPrefix);
+      image.metadata.tags = ParseExifBlock(exif);
+      image.metadata.exifOrientation = ReadExifOrientation(exif);
       break;
     }
   }
@@ -274,7 +278,9 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
   if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
     return Status::Fail("image is too large for a JPEG file");
   std::vector<uint8_t> exif;
-  const std::vector<uint8_t> block = BuildExifBlock(options.tags);
+  // Pixels that were turned upright carry orientation 1 and write none; pixels kept as stored
+  // keep their orientation, so viewers still show them upright.
+  const std::vector<uint8_t> block = BuildExifBlock(options.tags, image.metadata.exifOrientation);
   if (!block.empty() && block.size() + sizeof kExifPrefix <= 65533) {
     exif.assign(kExifPrefix, kExifPrefix + sizeof kExifPrefix);
     exif.insert(exif.end(), block.begin(), block.end());

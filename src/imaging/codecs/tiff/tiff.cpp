@@ -59,7 +59,8 @@ Result<std::unique_ptr<MultiPageTiffWriter>> MultiPageTiffWriter::Start(const st
   std::unique_ptr<MultiPageTiffWriter> multi(new MultiPageTiffWriter());
   multi->out_ = std::move(out.value());
   auto writer = TiffWriter::Open(multi->out_);
-  if (!writer) return writer.status();
+  if (!writer)
+    return Status::Fail(writer.message(), multi->out_.osError() != 0 ? multi->out_.osError() : -1);
   multi->writer_ = std::move(writer.value());
   return multi;
 }

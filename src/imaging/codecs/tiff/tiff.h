@@ -27,6 +27,8 @@ class MultiPageTiffWriter {
   Status Finish(bool durable);
   int pages() const { return pages_; }
   const std::string& path() const { return out_.targetPath(); }
+  // The operating system's error number of the first failed write (0 when none failed).
+  int osError() const { return out_.osError(); }
 
  private:
   MultiPageTiffWriter() = default;

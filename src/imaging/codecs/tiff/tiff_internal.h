@@ -46,7 +46,7 @@ namespace braxel::imaging {
 // Writes pages into an open output file through libtiff.
 class TiffWriter {
  public:
-  // Takes over the output file's descriptor when it succeeds.
+  // Writes through `out`, which must outlive the writer (and is committed after Close).
   static Result<std::unique_ptr<TiffWriter>> Open(AtomicOutputFile& out);
   ~TiffWriter();
   Status WritePage(const Image& image, const SaveOptions& options, bool multiPage);

@@ -217,7 +217,9 @@ Status ReadFast(TIFF* tif, const PageInfo& p, const RowFormat& f, Image& image, 
 }
 
 // Everything else: libtiff converts to 8-bit RGBA (premultiplied), straight into the buffer.
-Status ReadThroughRgba(TIFF* tif, const PageInfo& p, const Limits& limits, Image& image, Diagnostics& diag) {
+// Asking for the page's own orientation keeps the rows and columns as stored.
+Status ReadThroughRgba(TIFF* tif, const PageInfo& p, int orientation, const Limits& limits,
+                       Image& image, Diagnostics& diag) {
   char message[1024] = {0};
   if (!TIFFRGBAImageOK(tif, message)) return Status::Fail(std::string("unsupported TIFF: ") + message);
   auto created = Image::Create(p.width, p.height, PixelLayout::kRgba, limits);
@@ -225,7 +227,8 @@ Status ReadThroughRgba(TIFF* tif, const PageInfo& p, const Limits& limits, Image
   image = std::move(created.value());
   static_assert(std::endian::native == std::endian::little, "RGBA raster bytes assume little-endian");
   if (!TIFFReadRGBAImageOriented(tif, p.width, p.height, reinterpret_cast<uint32_t*>(image.data()),
-                                 ORIENTATION_TOPLEFT, 1) || diag.errors)
+                                 orientation, 1) ||
+      diag.errors)
     return Status::Fail("cannot read TIFF: " + diag.Message("the image data is damaged"));
   bool opaque = true;
   uint8_t* px = image.data();
@@ -276,8 +279,13 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   f.width = p.width;
   f.bits = p.bits;
   f.samples = p.samples;
-  bool fast = (p.planar == PLANARCONFIG_CONTIG || p.samples == 1) && p.sampleFormat == SAMPLEFORMAT_UINT &&
-              p.orientation == ORIENTATION_TOPLEFT;
+  // Pixels are decoded as stored; the page's orientation is recorded for the loader to apply.
+  meta.exifOrientation =
+      p.orientation >= ORIENTATION_TOPLEFT && p.orientation <= ORIENTATION_LEFTBOT
+          ? p.orientation
+          : ORIENTATION_TOPLEFT;
+  bool fast =
+      (p.planar == PLANARCONFIG_CONTIG || p.samples == 1) && p.sampleFormat == SAMPLEFORMAT_UINT;
   std::vector<uint8_t> palette;
   uint16_t photometric = p.photometric;
   if (photometric == PHOTOMETRIC_YCBCR && p.compression == COMPRESSION_JPEG && p.bits == 8) {
@@ -324,7 +332,8 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
     if (Status read = ReadFast(tif, p, f, image, diag, limits.maxPixels); !read) return read;
   } else {
     meta.palette.clear();
-    if (Status read = ReadThroughRgba(tif, p, limits, image, diag); !read) return read;
+    if (Status read = ReadThroughRgba(tif, p, meta.exifOrientation, limits, image, diag); !read)
+      return read;
   }
 
   uint32_t iccLength = 0;

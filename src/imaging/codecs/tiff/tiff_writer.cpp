@@ -19,15 +19,37 @@ constexpr size_t kStripBytes = 256 * 1024;
 
 enum class PageKind { kBilevel, kPalette, kDirect };
 
+// libtiff reaches the output file through these, so every write goes through the output file
+// object, which keeps the operating system's reason when one fails.
+AtomicOutputFile& OutputOf(thandle_t handle) { return *static_cast<AtomicOutputFile*>(handle); }
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
+  return size < 0 ? -1
+                  : static_cast<tmsize_t>(OutputOf(handle).Read(buffer, static_cast<size_t>(size)));
+}
+tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
+  if (size < 0) return -1;
+  return OutputOf(handle).Write(buffer, static_cast<size_t>(size)) ? size : -1;
+}
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  return static_cast<toff_t>(OutputOf(handle).Seek(static_cast<int64_t>(offset), whence));
+}
+int CloseProc(thandle_t) { return 0; }  // the output file closes itself when committed
+toff_t SizeProc(thandle_t handle) { return static_cast<toff_t>(OutputOf(handle).Size()); }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
 }  // namespace
 
 Result<std::unique_ptr<TiffWriter>> TiffWriter::Open(AtomicOutputFile& out) {
   std::unique_ptr<TiffWriter> writer(new TiffWriter());
   tiff::OpenOptions options = tiff::MakeOpenOptions(writer->diagnostics_, 1ull << 40);
   if (!options) return Status::Fail("out of memory");
-  writer->tif_ = TIFFFdOpenExt(out.fd(), out.targetPath().c_str(), "w", options.get());
-  if (!writer->tif_) return Status::Fail("cannot write TIFF: " + writer->diagnostics_.Message("cannot open the file"));
-  out.DetachFd();  // TIFFClose closes it
+  writer->tif_ =
+      TIFFClientOpenExt(out.targetPath().c_str(), "w", &out, ReadProc, WriteProc, SeekProc,
+                        CloseProc, SizeProc, MapProc, UnmapProc, options.get());
+  if (!writer->tif_)
+    return Status::Fail("cannot write TIFF: " +
+                        writer->diagnostics_.Message("cannot open the file"));
   return writer;
 }
 
@@ -91,7 +113,11 @@ Status TiffWriter::WritePage(const Image& image, const SaveOptions& options, boo
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  // Pixels turned upright on loading are top-left; pixels kept as stored keep their orientation.
+  const int orientation = image.metadata.exifOrientation;
+  TIFFSetField(tif, TIFFTAG_ORIENTATION,
+               orientation >= 1 && orientation <= 8 ? static_cast<uint16_t>(orientation)
+                                                    : ORIENTATION_TOPLEFT);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
   if (compression == COMPRESSION_LZW && bits == 8) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   if (multiPage) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
