@@ -38,7 +38,7 @@ Status EmfSave(const Image& image, const SaveOptions&, AtomicOutputFile& out) {
   // The picture on the 96-dpi device, and its frame in 0.01 mm.
   const double width96 = image.width() * 96.0 / dpiX, height96 = image.height() * 96.0 / dpiY;
   if (width96 > 0x3FFFFFFF || height96 > 0x3FFFFFFF)
-    return Status::Fail("image resolution is too low for EMF");
+    return Status::Fail("image resolution is too low for EMF", kExceedsFormatLimits);
   const int32_t deviceWidth = std::max(1, static_cast<int32_t>(std::lround(width96)));
   const int32_t deviceHeight = std::max(1, static_cast<int32_t>(std::lround(height96)));
   const int32_t frameWidth = std::max(1, static_cast<int32_t>(std::lround(image.width() * 2540.0 / dpiX)));
@@ -48,7 +48,8 @@ Status EmfSave(const Image& image, const SaveOptions&, AtomicOutputFile& out) {
   const uint64_t pixelBytes = metafile::DibPixelBytes(image, alpha);
   const uint64_t bitmapRecord = kStretchDiBitsSize + info.size() + pixelBytes;
   const uint64_t total = kHeaderSizeWithMicrometres + bitmapRecord + kEofSize;
-  if (total > 0xFFFFFFFFull) return Status::Fail("image is too large for EMF (the file would exceed 4 GiB)");
+  if (total > 0xFFFFFFFFull)
+    return Status::Fail("image is too large for EMF (the file would exceed 4 GiB)", kExceedsFormatLimits);
 
   std::vector<uint8_t> head(kHeaderSizeWithMicrometres + kStretchDiBitsSize, 0);
   uint8_t* h = head.data();

@@ -38,13 +38,13 @@ Status WmfSave(const Image& image, const SaveOptions&, AtomicOutputFile& out) {
   const std::string tooLarge = "image of " + std::to_string(w) + "x" + std::to_string(h) +
                                " is too large for WMF (at most " + std::to_string(kMaxCoordinate) +
                                " pixels a side)";
-  if (w > kMaxCoordinate || h > kMaxCoordinate) return Status::Fail(tooLarge);
+  if (w > kMaxCoordinate || h > kMaxCoordinate) return Status::Fail(tooLarge, kExceedsFormatLimits);
   // One unit per pixel; the units per inch are the horizontal resolution, and the box's height
   // carries a different vertical resolution.
   const double dpiX = Dpi(image.metadata.resolutionX), dpiY = Dpi(image.metadata.resolutionY);
   const uint16_t inch = static_cast<uint16_t>(std::lround(dpiX));
   const int64_t boxHeight = std::max<int64_t>(1, std::llround(h * dpiX / dpiY));
-  if (boxHeight > kMaxCoordinate) return Status::Fail(tooLarge);
+  if (boxHeight > kMaxCoordinate) return Status::Fail(tooLarge, kExceedsFormatLimits);
 
   const bool alpha = HasAlpha(image.layout());
   const std::vector<uint8_t> info = metafile::DibInfoHeader(image, alpha);
@@ -69,7 +69,7 @@ Status WmfSave(const Image& image, const SaveOptions&, AtomicOutputFile& out) {
                                 static_cast<int32_t>(w), 0, 0});
   PutLe32(head.data() + recordsEnd, static_cast<uint32_t>(bitmapWords));
   const uint64_t totalWords = (head.size() - kPlaceableSize + info.size() + pixelBytes) / 2 + 3;
-  if (totalWords > 0xFFFFFFFFull) return Status::Fail(tooLarge);
+  if (totalWords > 0xFFFFFFFFull) return Status::Fail(tooLarge, kExceedsFormatLimits);
 
   uint8_t* m = head.data() + kPlaceableSize;
   PutLe16(m, 1);  // a memory metafile
