@@ -412,30 +412,26 @@ class GdiCanvas::Impl {
     return tile;
   }
 
+  // A tile repeated over the raster, pixel for pixel, as the source.
+  static void SetTileSource(cairo_t* cr, SurfacePtr tile) {
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(tile.get());
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+  }
+
   // Sets the brush as the source; false for the null brush.
   bool SetBrushSource(cairo_t* cr, const Brush& brush) {
     switch (brush.style) {
       case kBsNull: return false;
-      case kBsHatched: {
-        SurfacePtr tile = HatchTile(brush);
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(tile.get());
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        return true;
-      }
+      case kBsHatched: SetTileSource(cr, HatchTile(brush)); return true;
       case kBsPattern:
       case kBsDibPattern:
       case kBsDibPatternPt:
         if (brush.pattern && Charge(double(brush.pattern->width()) * brush.pattern->height())) {
-          SurfacePtr tile = ToSurface(*brush.pattern);
-          if (tile) {
-            cairo_pattern_t* p = cairo_pattern_create_for_surface(tile.get());
-            cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-            cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-            cairo_set_source(cr, p);
-            cairo_pattern_destroy(p);
+          if (SurfacePtr tile = ToSurface(*brush.pattern)) {
+            SetTileSource(cr, std::move(tile));
             return true;
           }
         }

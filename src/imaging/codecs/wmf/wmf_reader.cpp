@@ -213,47 +213,29 @@ Status Player::Bitmap(uint16_t function, const RecordBytes& r) {
       canvas_.PatternBlt(Pt(r, 4), {double(P(r, 3)), double(P(r, 2))}, rop);
       return Status::Ok();
     case kBitBlt:
-    case kDibBitBlt: {
-      // Without a bitmap the record is 12 words and holds a reserved word.
-      const bool noBitmap = words == 12;
-      if (r.size() < kParams + 18) return Truncated(function);
-      const size_t d = noBitmap ? 5 : 4;
-      const PointD src = Pt(r, 2), size{double(P(r, d + 1)), double(P(r, d))}, dest = Pt(r, d + 2);
-      if (noBitmap) {
-        canvas_.PatternBlt(dest, size, rop);
-        return Status::Ok();
-      }
-      std::optional<Image> image;
-      if (function == kDibBitBlt) {
-        auto dib = Dib(r, kParams + 16, false, &bottomUp);
-        if (!dib) return dib.status();
-        image = std::move(*dib);
-      } else {
-        image = ReadBitmap16(r, kParams + 16, limits_);
-      }
-      if (!image) return Status::Ok();
-      const SourceRect s = SourceRectangle(*image, false, false, src.x, src.y, size.x, size.y);
-      canvas_.DrawBitmap(std::move(*image), s.x, s.y, s.width, s.height, dest, size, rop);
-      return Status::Ok();
-    }
+    case kDibBitBlt:
     case kStretchBlt:
     case kDibStretchBlt: {
-      const bool noBitmap = words == 14;
-      if (r.size() < kParams + 22) return Truncated(function);
-      const size_t d = noBitmap ? 7 : 6;
-      const PointD srcSize{double(P(r, 3)), double(P(r, 2))}, src = Pt(r, 4);
-      const PointD size{double(P(r, d + 1)), double(P(r, d))}, dest = Pt(r, d + 2);
+      // Raster operation, source size (stretched only) and origin, a reserved word when there
+      // is no bitmap, destination size and origin, the bitmap.
+      const bool stretched = function == kStretchBlt || function == kDibStretchBlt;
+      const size_t before = stretched ? 20 : 16;  // parameter bytes before the bitmap
+      const bool noBitmap = words == (stretched ? 14u : 12u);
+      if (r.size() < kParams + before + 2) return Truncated(function);
+      const size_t d = (stretched ? 6 : 4) + (noBitmap ? 1 : 0);
+      const PointD src = Pt(r, stretched ? 4 : 2), size{double(P(r, d + 1)), double(P(r, d))}, dest = Pt(r, d + 2);
+      const PointD srcSize = stretched ? PointD{double(P(r, 3)), double(P(r, 2))} : size;
       if (noBitmap) {
         canvas_.PatternBlt(dest, size, rop);
         return Status::Ok();
       }
       std::optional<Image> image;
-      if (function == kDibStretchBlt) {
-        auto dib = Dib(r, kParams + 20, false, &bottomUp);
+      if (function == kDibBitBlt || function == kDibStretchBlt) {
+        auto dib = Dib(r, kParams + before, false, &bottomUp);
         if (!dib) return dib.status();
         image = std::move(*dib);
       } else {
-        image = ReadBitmap16(r, kParams + 20, limits_);
+        image = ReadBitmap16(r, kParams + before, limits_);
       }
       if (!image) return Status::Ok();
       const SourceRect s = SourceRectangle(*image, false, false, src.x, src.y, srcSize.x, srcSize.y);
