@@ -12,12 +12,14 @@ packages=(
   libopenjp2-7-dev libgraphicsmagick1-dev libcairo2-dev
   libwebp-dev libavif-dev libheif-dev libjxl-dev
   # GUI and automation (D-Bus)
-  qt6-base-dev dbus dbus-x11
+  qt6-base-dev dbus dbus-x11 dbus-daemon libglib2.0-bin libsystemd-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
   webp libavif-bin libheif-examples libjxl-tools emf2svg fonts-dejavu-core
   xvfb xauth
+  # time zones of the scheduler tests
+  tzdata
 )
 
 # The tests check that stored numbers mean the same under a locale whose decimal separator is ",".

@@ -1,28 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The braxel program: decides the run mode from the command line. Batch runs happen here,
-// without Qt; the window modes hand over to the desktop program braxel-gui.
+// without Qt; the window modes hand over to the desktop program braxel-gui; --automation serves
+// the automation object on the D-Bus session bus.
 #include "app/braxel_main.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/dialog_prompter.h"
 #include "app/progress_line.h"
-#include "app/startup.h"
+#include "automation/automation_server.h"
 #include "cli/command_line_run.h"
-#include "engine/process_state.h"
+#include "cli/help_text.h"
+#include "cli/startup.h"
 #include "engine/prompter.h"
 #include "engine/session.h"
-#include "job/job_file.h"
-#include "platform/clock.h"
-#include "settings/run_options.h"
-#include "cli/help_text.h"
 #include "platform/path.h"
 #include "platform/process.h"
-#include "special/special_run.h"
 
 namespace {
 
@@ -31,15 +29,28 @@ using namespace braxel;
 // Runs the parsed item or job without any window; 0 when it succeeded.
 int RunBatch(clsConversionOptions& item) {
   Session session;
-  // Like the hidden main window, the run takes its options from the settings file.
-  ReadRunOptions(Process().sIniFilePath, session);
-  InstallJobFileLoader(session);
-  InstallSpecialProcessRun(session);
-  session.bRunning = true;
-  session.lTotalTimeStart = TickCountMs();
+  PrepareCommandLineSession(session);
   std::optional<ProgressLine> progress;
   if (StandardErrorIsTerminal()) progress.emplace(session);
   return RunCommandLineJob(session, item) == 0 ? 0 : 1;
+}
+
+// Messages of /V are dialogs on a display and lines on standard error without one.
+void ChoosePrompter() {
+  if (HasDisplay())
+    SetCurrentPrompter(std::make_shared<DialogPrompter>(JoinPath(ProgramFolder(), "braxel-gui")));
+}
+
+// braxel --automation [--idle-seconds N]: the automation object as a D-Bus service.
+int RunAutomation(int argc, char** argv) {
+  AutomationServerOptions options;
+  std::string error;
+  if (!ParseAutomationArguments(std::vector<std::string>(argv + 2, argv + argc), options, error)) {
+    WriteErrorLine("braxel: " + error);
+    return 2;
+  }
+  ChoosePrompter();
+  return ServeAutomation(options);
 }
 
 int StartDesktopProgram(const std::vector<std::string>& arguments) {
@@ -54,6 +65,7 @@ int StartDesktopProgram(const std::vector<std::string>& arguments) {
 namespace braxel {
 
 int BraxelMain(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--automation") return RunAutomation(argc, argv);
   const std::string commandLine = JoinArguments(argc, argv);
   if (commandLine == "--help" || commandLine == "-h") {
     std::fputs(CommandLineHelpText().c_str(), stdout);
@@ -65,9 +77,7 @@ int BraxelMain(int argc, char** argv) {
   }
 
   InitialiseProcess(/*commandLine=*/!commandLine.empty());
-  // Messages of /V are dialogs on a display and lines on standard error without one.
-  if (HasDisplay() && !commandLine.empty())
-    SetCurrentPrompter(std::make_shared<DialogPrompter>(JoinPath(ProgramFolder(), "braxel-gui")));
+  if (!commandLine.empty()) ChoosePrompter();
   StartDecision decision = DecideRunMode(commandLine);
   switch (decision.mode) {
     case RunMode::kHelp:

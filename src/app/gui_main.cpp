@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/dialog_prompter.h"
-#include "app/startup.h"
+#include "cli/startup.h"
 #include "ui/frm_main_mdi.h"
 
 namespace {

@@ -3,12 +3,15 @@
 
 #include "engine/job_run.h"
 #include "engine/logging.h"
+#include "engine/process_state.h"
 #include "engine/report.h"
 #include "engine/translate.h"
 #include "job/job_commands.h"
 #include "job/job_file.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "settings/run_options.h"
+#include "special/special_run.h"
 
 namespace braxel {
 namespace {
@@ -21,6 +24,15 @@ class BatchJobWindow : public JobWindow {
 };
 
 }  // namespace
+
+void PrepareCommandLineSession(Session& session) {
+  // Like the hidden main window, the run takes its options from the settings file.
+  ReadRunOptions(Process().sIniFilePath, session);
+  InstallJobFileLoader(session);
+  InstallSpecialProcessRun(session);
+  session.bRunning = true;
+  session.lTotalTimeStart = TickCountMs();
+}
 
 int32_t RunCommandLineJob(Session& session, clsConversionOptions& item) {
   int32_t result = 0;

@@ -90,6 +90,7 @@ Usage: braxel [switches]
        braxel                 open the desktop program
        braxel --help | -h | /?  show this help
        braxel --version       show the version
+       braxel --automation    serve the automation object on the D-Bus session bus
 
 Switches are case sensitive. A switch is "/" and one letter; its value runs to the next
 switch. Quote wildcard paths so that the shell does not expand them.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/startup.h"
+#include "cli/startup.h"
 
 #include "engine/process_state.h"
 #include "engine/report.h"
