@@ -128,6 +128,9 @@ constexpr FoundByFuzzing kFoundByFuzzing[] = {
     // A dotted pen 117 units wide: drawn dot by dot, each with round caps of half a thousand
     // pixels, it took seconds; a wide simple pen is solid.
     {"wmf-wide-dotted-pen-outline.wmf", 11},
+    // A gradient triangle whose tip lies 1.6 million pixels away: Cairo shades a mesh point by
+    // point over its whole extent; one far beyond the picture is filled with its average colour.
+    {"emf-gradient-triangle-a-million-pixels-long.emf", 5},
 };
 
 class FuzzFound : public ::testing::TestWithParam<FoundByFuzzing> {};

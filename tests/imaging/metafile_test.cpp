@@ -621,6 +621,33 @@ TEST(Metafile, EveryRecordKindPlays) {
   }
 }
 
+// Gradient triangles are shaded; one reaching far beyond the picture is filled with its
+// average colour (shading it point by point would take minutes).
+TEST(Metafile, GradientTriangles) {
+  struct Case {
+    const char* name;
+    int32_t tipY;
+    bool shaded;
+  } cases[] = {{"within the picture", 99, true}, {"ten million pixels long", 10000000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Red, green and blue corners.
+    const ByteVector file = MakeEmf(0, 0, 99, 99, {EmfRecord(118, {0, 0, 0, 0, 3, 1, 2, 0, 0, 0xFF00, 0, 99, 0,
+                                                                   int32_t(0xFF000000u), 0, 50, c.tipY, 0, 0xFF00, 0, 1, 2})});
+    auto loaded = LoadBytes(kEmf, file);
+    ASSERT_TRUE(loaded) << loaded.message();
+    const uint32_t left = RgbAt(*loaded, 10, 2), right = RgbAt(*loaded, 89, 2);
+    if (c.shaded) {
+      EXPECT_GT(left >> 16, 150u) << std::hex << left;  // red near the red corner
+      EXPECT_GT(right >> 8 & 0xFF, 150u) << std::hex << right;
+    } else {
+      EXPECT_EQ(left, right);
+      EXPECT_NEAR(double(left >> 16), 85, 2);
+      EXPECT_NEAR(double(left & 0xFF), 85, 2);
+    }
+  }
+}
+
 // --- Limits and damage ----------------------------------------------------------------------------
 
 TEST(Metafile, HugePicturesAreReducedToTheLimits) {

@@ -108,16 +108,18 @@ void GdiCanvas::GradientTriangle(const PointD (&p)[3], const uint32_t (&colours)
   if (box.empty() || !d.Charge(d.VisibleArea(box))) return;
   cairo_t* cr = d.Context();
   if (d.exhausted() || !d.ApplyClip(cr)) return;
-  // Cairo shades a mesh patch over its whole extent, visible or not: a triangle far larger than
-  // the picture is filled with its average colour instead.
-  const double extent = (box.x1 - box.x0) * (box.y1 - box.y0);
-  if (extent > 16.0 * d.width_ * d.height_ + 65536) {
+  // Cairo shades a mesh patch point by point over its whole extent, visible or not, at a cost
+  // that grows with the square of its longest side: a triangle much larger than the picture is
+  // filled with its average colour instead.
+  double side = 0;
+  for (int i = 0; i < 3; ++i) side = std::max(side, std::hypot(r[i].x - r[(i + 1) % 3].x, r[i].y - r[(i + 1) % 3].y));
+  if (side > 2.0 * std::max(d.width_, d.height_) + 64) {
     double sum[4] = {0, 0, 0, 0};
     for (uint32_t c : colours)
       for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
     cairo_set_source_rgba(cr, sum[2] / 765, sum[1] / 765, sum[0] / 765, sum[3] / 765);
   } else {
-    if (!d.Charge(extent)) return;
+    if (!d.Charge(32 * side * side)) return;
     cairo_pattern_t* mesh = cairo_pattern_create_mesh();
     cairo_mesh_pattern_begin_patch(mesh);
     cairo_mesh_pattern_move_to(mesh, r[0].x, r[0].y);
