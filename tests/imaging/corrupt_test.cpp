@@ -131,6 +131,9 @@ constexpr FoundByFuzzing kFoundByFuzzing[] = {
     // A gradient triangle whose tip lies 1.6 million pixels away: Cairo shades a mesh point by
     // point over its whole extent; one far beyond the picture is filled with its average colour.
     {"emf-gradient-triangle-a-million-pixels-long.emf", 5},
+    // A 65290x3 codestream of 1x3-pixel tiles: the decoder spent most of a second setting up
+    // 65290 tiles before any check; such headers are refused first.
+    {"j2k-one-tile-per-pixel-column.j2k", 6},
 };
 
 class FuzzFound : public ::testing::TestWithParam<FoundByFuzzing> {};
