@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
   webp libavif-bin libheif-examples libjxl-tools emf2svg fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool
   # time zones of the scheduler tests
   tzdata
 )

@@ -4,10 +4,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "app/dialog_prompter.h"
 #include "cli/startup.h"
-#include "ui/frm_main_mdi.h"
+#include "engine/prompter.h"
+#include "platform/text.h"
+#include "ui/dialogs/small_dialogs.h"
+#include "ui/main/frm_main.h"
+#include "ui/main/frm_main_mdi.h"
+#include "ui/main/qt_dialogs.h"
+#include "ui/main/window_dialogs.h"
 
 namespace {
 
@@ -43,8 +51,25 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "--message-box") == 0) return ShowMessageBox(argv[2], argv[3], argv[4]);
   QApplication::setApplicationName("Braxel");
+  QApplication::setStyle("Fusion");
   braxel::InitialiseProcess();
+
+  auto pleaseWait = braxel::ui::ShowPleaseWait();
   braxel::ui::FrmMainMDI frame;
-  frame.show();
-  return QApplication::exec();
+  braxel::SetCurrentPrompter(std::make_shared<braxel::ui::MessageBoxPrompter>(&frame));
+  braxel::ui::WindowDialogs::Install(frame);
+  if (argc == 3 && std::strcmp(argv[1], "--open-job") == 0) {
+    // /J with /O: the job is opened, nothing runs.
+    frame.main()->ConversionJobOpen(argv[2]);
+    frame.ShowMainWindow();
+  } else if (argc == 4 && std::strcmp(argv[1], "--change-options") == 0) {
+    frame.ShowMainWindow();
+    frame.main()->ChangeShellOptions(braxel::ParseInt32(argv[2]).value_or(0), argv[3]);
+  } else {
+    frame.ShowMainWindow();
+  }
+  pleaseWait->hide();
+  const int status = QApplication::exec();
+  braxel::SetCurrentPrompter(nullptr);
+  return status;
 }

@@ -116,7 +116,8 @@ bool bCheckToZeroConversionItems(Session& session) {
   if (session.bSchedulerEnabled || session.bRunning || !session.bWindowVisible) return true;
   const int items = session.fgToDo.Rows() - 2;
   if (items <= 0) return session.addComposedItem && session.addComposedItem();
-  if (items == 1) ConversionJobRewind(session);
+  // A one-item job runs again from the start, unless a pause left it to be resumed.
+  if (items == 1 && session.lResumeFileIndex == 0) ConversionJobRewind(session);
   return true;
 }
 
@@ -149,7 +150,15 @@ void ConversionJobBegin(Session& session) {
     session.SetPanel(panel::kRow, std::to_string(row));
     session.Changed();
     ReadJobRowIntoItem(item, row, session.fgToDo);
+    session.lFilesDone = 0;
+    session.lFilesTotal = 0;
     const int32_t result = PerformBlock(session, row, item);
+    // A pause inside an item's file list leaves its row unmarked: the next Begin resumes that
+    // item at its resume position, which is never handed on to skip another item's files.
+    if (!session.bRunning && session.lFilesDone < session.lFilesTotal) {
+      completed = false;
+      break;
+    }
     UpdatePassedCell(session.fgToDo, row, result);
     session.DoEvents();
     if (!session.bRunning) {

@@ -12,7 +12,8 @@
 
 namespace braxel {
 
-// Starts the run (or continues it after a pause).
+// Starts the run (or continues it after a pause). A row whose file list a pause interrupted stays
+// unmarked, and the next Begin resumes that item at the recorded resume position.
 void ConversionJobBegin(Session& session);
 // Requests a pause: the file in hand is finished, the run stops at its next check.
 void ConversionJobPause(Session& session);

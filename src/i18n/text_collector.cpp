@@ -14,7 +14,7 @@
 namespace braxel {
 namespace {
 
-constexpr std::string_view kTranslatingCalls[] = {"Translate", "TranslatableText", "T", "SetError", "FillList"};
+constexpr std::string_view kTranslatingCalls[] = {"Translate", "TranslatableText", "T", "Tr", "SetError", "FillList"};
 
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

@@ -5,8 +5,9 @@
 // A text is collected when it is a string literal (adjacent literals joined) standing directly
 // in the argument list of one of the translating calls: Translate, TranslatableText (the marker
 // of texts translated later through a table or a variable), T (the local shorthand for
-// Translate), SetError (the local helpers that store a translated error message) and FillList
-// (the local helper that fills a list with translated entries). Literals
+// Translate), Tr (the desktop program's shorthand that gives a QString), SetError (the local
+// helpers that store a translated error message) and FillList (the local helper that fills a
+// list with translated entries). Literals
 // inside a nested call, comments and character literals are skipped. Empty and blank texts are
 // not collected, as Translate returns them unchanged.
 #pragma once

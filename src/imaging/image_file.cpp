@@ -53,7 +53,16 @@ bool ImageFile::LoadImagePage(const std::string& path, int pageIndex, Image& ima
     lastError_ = "cannot load " + path + ": unsupported or unrecognised image format";
     return false;
   }
-  auto loaded = codec->load(bytes, pageIndex, limits_);
+  // The caller's hint speaks of the image as it will be shown; a decoder's of the stored rows and
+  // columns, which an orientation of 5 to 8 turns a quarter.
+  const DecodeSizeHint decodeHint = [this](uint32_t width, uint32_t height, int orientation) {
+    const bool turned = autoRotateByExif_ && orientation >= 5 && orientation <= 8;
+    if (!turned) return loadSizeHint_(width, height);
+    const LoadSize upright = loadSizeHint_(height, width);
+    return LoadSize{upright.height, upright.width};
+  };
+  auto loaded = loadSizeHint_ && codec->loadReduced ? codec->loadReduced(bytes, pageIndex, decodeHint, limits_)
+                                                   : codec->load(bytes, pageIndex, limits_);
   if (!loaded) {
     lastError_ = "cannot load " + path + ": " + loaded.message();
     return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "imaging/core/codec.h"
 #include "imaging/core/image.h"
@@ -52,6 +53,9 @@ class ImageFile {
   int TiffCompression() const { return options_.tiffCompression; }
   void SetImageTags(const ImageTags& tags) { options_.tags = tags; }
   const ImageTags& GetImageTags() const { return options_.tags; }
+  // A hint that lets decoders that can (JPEG) deliver images already reduced towards the size the
+  // caller will resize them to; an empty hint turns it off. Applies to later loads.
+  void SetLoadSizeHint(LoadSizeHint hint) { loadSizeHint_ = std::move(hint); }
   // With `durable`, saved files are flushed to disk before they are renamed into place.
   void SetDurableWrites(bool durable) { durable_ = durable; }
   void SetAutoRotateByExif(bool on) { autoRotateByExif_ = on; }
@@ -73,6 +77,7 @@ class ImageFile {
   bool durable_ = false;
   bool autoRotateByExif_ = true;
   std::string lastError_;
+  LoadSizeHint loadSizeHint_;
   int lastOsError_ = 0;
   std::string lastFormatLimit_;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;

@@ -18,6 +18,7 @@
 #include "special/catalogue.h"
 #include "special/operations.h"
 #include "special/program_launch.h"
+#include "special/resize_steps.h"
 
 namespace braxel {
 namespace {
@@ -40,6 +41,7 @@ int32_t ProcessImageFile(clsConversionOptions& record, const ConversionRunOption
   if (options.bRetainInputFileTimeStamp) inputTimes = ReadFileTimeStamps(record.sOriginalFile);
   imaging::ImageFile file;
   ApplyRunOptions(file, options);
+  file.SetLoadSizeHint(ResizeLoadHint(record));  // a JPEG made smaller is decoded smaller
   const int32_t result = PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed);
   if (result == 0) PostProcessConvertedFile(record, options, inputTimes, /*mayRemoveInput=*/true,
                                             /*deleteBeforeMove=*/true);

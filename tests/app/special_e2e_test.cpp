@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Special-process items from the shell: a process over a folder tree, rejected parameters, and
-// job rows that launch real programs (exit codes, time-outs, priorities, missing programs).
+// Special-process items from the shell: a process over a folder tree, every operation on a real
+// photo, rejected parameters, and job rows that launch real programs (exit codes, time-outs,
+// priorities, missing programs).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "platform/text.h"
+#include "special/catalogue.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -21,9 +23,6 @@ namespace {
 using test::ReadWholeFile;
 using test::RunProgram;
 namespace fs = std::filesystem;
-
-// braxel with identity operations for the processes whose operation is not built yet.
-std::string TestOpsExe() { return fs::path(test::BraxelExe()).parent_path() / "braxel-test-ops"; }
 
 class SpecialFromShell : public test::ProgramTest {
  protected:
@@ -68,8 +67,7 @@ TEST_F(SpecialFromShell, ProcessMirrorsTheFolderTree) {
   Image("in/sub/b.png", "24x16");
   Image("in/sub/deeper/c.png", "8x8");
   Image("in/skipped.bmp", "8x8");
-  const auto result =
-      RunProgram(TestOpsExe(), {"/S", "in/*.png", "/T", "out/*.png", "/R", "/P", "24"}, env, dir.path());
+  const auto result = Run({"/S", "in/*.png", "/T", "out/*.png", "/R", "/P", "24"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::set<std::string> outputs;
   for (const auto& e : fs::recursive_directory_iterator(dir.Sub("out")))
@@ -77,6 +75,30 @@ TEST_F(SpecialFromShell, ProcessMirrorsTheFolderTree) {
   EXPECT_EQ(outputs, (std::set<std::string>{"a.png", "sub/b.png", "sub/deeper/c.png"}));
   EXPECT_EQ(Size(dir.Sub("out/a.png")), "40x30");
   EXPECT_EQ(Size(dir.Sub("out/sub/b.png")), "24x16");
+  // Inverted: the gradient's red top-left corner has become cyan.
+  const std::string corner =
+      RunProgram("/usr/bin/gm", {"convert", dir.Sub("out/a.png"), "-crop", "1x1+0+0", "-depth", "8", "txt:-"}).out;
+  EXPECT_NE(corner.find("(  0,255,255)"), std::string::npos) << corner;
+}
+
+// Every process the catalogue gives an operation runs from the shell on a real photo with its
+// default parameters, and writes an image.
+TEST_F(SpecialFromShell, EveryOperationRunsOnAPhoto) {
+  fs::copy_file(std::string(BRAXEL_TEST_DATA) + "/good/photo-ladybird-480x300.jpg", dir.Sub("photo.jpg"));
+  int ran = 0;
+  for (const SpecialProcess& process : SpecialProcessCatalogue()) {
+    if (process.operation.empty()) continue;
+    const std::string out = dir.Sub("out/" + std::to_string(process.id) + ".jpg");
+    std::vector<std::string> args = {"/S", dir.Sub("photo.jpg"), "/T", out, "/P", std::to_string(process.id)};
+    const std::vector<std::string> fields = Split(DefaultProcessFieldsText(process), '^');
+    for (size_t k = 0; k < fields.size(); ++k)
+      if (!fields[k].empty()) args.insert(args.end(), {"/" + std::string(1, static_cast<char>('a' + k)), fields[k]});
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << process.id << " " << process.operation << ": " << result.out << result.err;
+    EXPECT_FALSE(Size(out).empty()) << process.id << " " << process.operation << " wrote no image";
+    ++ran;
+  }
+  EXPECT_EQ(ran, 57);
 }
 
 TEST_F(SpecialFromShell, ResizeParametersAreChecked) {

@@ -8,6 +8,8 @@
 
 #include "engine/process_state.h"
 #include "job/job_file.h"
+#include "engine/conversion_fixtures.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace braxel {
@@ -72,6 +74,31 @@ TEST_F(JobRun, PauseStopsBetweenRowsAndContinues) {
   session.doEvents = nullptr;
   ConversionJobBegin(session);  // continues at the first unmarked row
   EXPECT_EQ(session.fgToDo.Cell(4, todo::kPass), "+");
+}
+
+// A pause inside a folder item's file list leaves that row unmarked; Begin resumes the same item
+// at its resume position, and the next item still converts every one of its files.
+TEST_F(JobRun, PausedFolderItemResumesItselfAndNeverSkipsTheNextItemsFiles) {
+  for (int i = 1; i <= 4; ++i) test::WriteImage(dir.Sub("a/" + std::to_string(i) + ".png"), 8, 8 + i);
+  for (int i = 1; i <= 3; ++i) test::WriteImage(dir.Sub("b/" + std::to_string(i) + ".png"), 8, 20 + i);
+  session.fgToDo.InsertRow(1, {"M", "", "1", "C", dir.Sub("a/*.png"), "8", "png", dir.Sub("outa/*.bmp"), "2", "bmp", ""});
+  session.fgToDo.InsertRow(2, {"M", "", "2", "C", dir.Sub("b/*.png"), "8", "png", dir.Sub("outb/*.bmp"), "2", "bmp", ""});
+  int events = 0;
+  session.doEvents = [&] {
+    // Before the file loop's fourth file: three outputs written.
+    if (FileExists(dir.Sub("outa/3.bmp")) && ++events == 1) ConversionJobPause(session);
+  };
+  ConversionJobBegin(session);
+  EXPECT_EQ(session.panels[panel::kProgress].text, "Pause");
+  EXPECT_EQ(session.fgToDo.Cell(1, todo::kPass), "");
+  EXPECT_FALSE(FileExists(dir.Sub("outa/4.bmp")));
+  EXPECT_GT(session.lResumeFileIndex, 0);
+  session.doEvents = nullptr;
+  ConversionJobBegin(session);
+  EXPECT_EQ(session.fgToDo.Cell(1, todo::kPass), "+");
+  EXPECT_EQ(session.fgToDo.Cell(2, todo::kPass), "+");
+  EXPECT_TRUE(FileExists(dir.Sub("outa/4.bmp")));
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(FileExists(dir.Sub("outb/" + std::to_string(i) + ".bmp"))) << i;
 }
 
 TEST_F(JobRun, ReadsRowsIntoTheItem) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,16 @@ struct SaveOptions {
 
 using Bytes = std::span<const uint8_t>;
 
+// The size a caller will reduce an image to, given the image's full size; {0, 0} when it will not
+// reduce it. Lets a decoder deliver the image already reduced (never below that size).
+struct LoadSize {
+  uint32_t width = 0, height = 0;
+};
+using LoadSizeHint = std::function<LoadSize(uint32_t width, uint32_t height)>;
+// The same for a decoder, which knows the stored size and the orientation the file declares
+// (1..8, see core/orientation.h) and wants the size in stored rows and columns.
+using DecodeSizeHint = std::function<LoadSize(uint32_t storedWidth, uint32_t storedHeight, int orientation)>;
+
 struct Codec {
   int formatCode;          // the format code of the catalogue (1 JPEG ... 18 JPEG XL)
   std::string_view name;   // for messages
@@ -49,6 +60,9 @@ struct Codec {
   // Encodes into the open output file (written under a temporary name by the caller, who
   // commits it). nullptr for read-only formats.
   Status (*save)(const Image& image, const SaveOptions& options, AtomicOutputFile& out);
+  // Like `load`, but may deliver the page reduced by a whole factor towards the hint's size,
+  // recording the full size in the metadata. nullptr for formats that cannot reduce while decoding.
+  Result<Image> (*loadReduced)(Bytes file, int pageIndex, const DecodeSizeHint& hint, const Limits& limits) = nullptr;
 };
 
 // The built-in codecs, in probe order.

@@ -40,6 +40,10 @@ struct ImageMetadata {
   double resolutionY = 0;
   std::vector<uint8_t> iccProfile;    // empty when none
   ImageTags tags;                     // texts read from the file
+  // The size stored in the file when the decoder delivered the image reduced (shrink on load);
+  // 0 when the buffer has the stored size.
+  uint32_t storedWidth = 0;
+  uint32_t storedHeight = 0;
   // The orientation the file declared (EXIF or TIFF Orientation, 1..8; see core/orientation.h):
   // the pixels are as stored. Loading through ImageFile applies it and sets it back to 1.
   int exifOrientation = 1;

@@ -13,6 +13,9 @@ struct Limits {
   // Defaults fit a 24 GiB machine: 1 gigapixel RGBA is 4 GiB of pixels plus a decoder's own.
   uint64_t maxPixels = 1ull << 30;
   uint32_t maxDimension = 1u << 18;
+  // Largest image an operation may make beyond the size of its input (256 megapixels): growing
+  // an image further in a batch job is a mistake in its parameters, not a request.
+  uint64_t maxOperationPixels = 1ull << 28;
 
   // The defaults, overridden by BRAXEL_MAX_PIXELS and BRAXEL_MAX_DIMENSION when set.
   static Limits FromEnvironment();

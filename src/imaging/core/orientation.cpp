@@ -44,7 +44,10 @@ Status ApplyExifOrientation(Image& image, const Limits& limits) {
       std::memcpy(dst, source + at, static_cast<size_t>(pixel));
   }
   out.metadata = std::move(image.metadata);
-  if (swaps) std::swap(out.metadata.resolutionX, out.metadata.resolutionY);
+  if (swaps) {
+    std::swap(out.metadata.resolutionX, out.metadata.resolutionY);
+    std::swap(out.metadata.storedWidth, out.metadata.storedHeight);
+  }
   image = std::move(out);
   return Status::Ok();
 }

@@ -21,7 +21,7 @@ constexpr bool IsValidOrientation(int orientation) { return orientation >= 1 && 
 
 // Rearranges the pixels of `image` by image.metadata.exifOrientation so that they appear as a
 // viewer honouring the value would show them, then sets the value to 1 (and swaps the
-// resolutions for 5 to 8). Values 1 and those outside 1..8 leave the image as it is (an invalid
+// resolutions and the stored size for 5 to 8). Values 1 and those outside 1..8 leave the image as it is (an invalid
 // value becomes 1). Fails only when the new buffer cannot be allocated within `limits`; the
 // image is then unchanged.
 Status ApplyExifOrientation(Image& image, const Limits& limits);

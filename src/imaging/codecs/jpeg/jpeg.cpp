@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <cstring>
 #include <vector>
 
@@ -90,7 +91,27 @@ struct HeaderFacts {
   unsigned iccLength = 0;
 };
 
-bool ReadHeader(Decompressor& d, Bytes file, uint64_t maxMemory, HeaderFacts& facts) {
+// The largest DCT scaling (1/2, 1/4 or 1/8) that keeps the image at least the wanted size.
+unsigned ReductionFor(uint32_t width, uint32_t height, LoadSize wanted) {
+  if (wanted.width == 0 || wanted.height == 0) return 1;
+  for (unsigned denominator : {8u, 4u, 2u}) {
+    const uint32_t w = (width + denominator - 1) / denominator, h = (height + denominator - 1) / denominator;
+    if (w >= wanted.width && h >= wanted.height) return denominator;
+  }
+  return 1;
+}
+
+// The EXIF block of the saved markers (without its "Exif" prefix); empty when there is none.
+std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifPrefix &&
+        std::memcmp(m->data, kExifPrefix, sizeof kExifPrefix) == 0)
+      return {m->data + sizeof kExifPrefix, m->data_length - sizeof kExifPrefix};
+  }
+  return {};
+}
+
+bool ReadHeader(Decompressor& d, Bytes file, uint64_t maxMemory, const DecodeSizeHint* hint, HeaderFacts& facts) {
   if (setjmp(d.errors.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
@@ -106,6 +127,13 @@ bool ReadHeader(Decompressor& d, Bytes file, uint64_t maxMemory, HeaderFacts& fa
     case JCS_CMYK:
     case JCS_YCCK: d.cinfo.out_color_space = JCS_CMYK; break;
     default: d.cinfo.out_color_space = JCS_RGB; break;
+  }
+  if (hint && *hint) {
+    const std::span<const uint8_t> exif = ExifBlock(d.cinfo);
+    const int orientation = exif.empty() ? 1 : ReadExifOrientation(exif);
+    d.cinfo.scale_num = 1;
+    d.cinfo.scale_denom = ReductionFor(d.cinfo.image_width, d.cinfo.image_height,
+                                       (*hint)(d.cinfo.image_width, d.cinfo.image_height, orientation));
   }
   jpeg_calc_output_dimensions(&d.cinfo);
   jpeg_read_icc_profile(&d.cinfo, &facts.icc, &facts.iccLength);
@@ -144,7 +172,7 @@ Result<int> PageCount(Bytes file, const Limits&) {
   return 1;
 }
 
-Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
+Result<Image> Decode(Bytes file, int pageIndex, const DecodeSizeHint* hint, const Limits& limits) {
   using R = Result<Image>;
   if (pageIndex > 0) return R::Fail("JPEG files have a single page");
   Decompressor d;
@@ -153,7 +181,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   HeaderFacts facts;
   // Room for a progressive file's coefficients of the largest image allowed, plus slack.
   const uint64_t maxMemory = std::min<uint64_t>(limits.maxPixels * 8 + (64u << 20), 0x7fffffffffffull);
-  const bool headerOk = ReadHeader(d, file, maxMemory, facts);
+  const bool headerOk = ReadHeader(d, file, maxMemory, hint, facts);
   std::vector<uint8_t> icc;
   if (facts.icc) {
     icc.assign(facts.icc, facts.icc + facts.iccLength);
@@ -161,20 +189,19 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   }
   if (!headerOk) return R::Fail(std::string("cannot read JPEG: ") + d.errors.message);
   const uint32_t width = d.cinfo.output_width, height = d.cinfo.output_height;
+  const bool reduced = width != d.cinfo.image_width || height != d.cinfo.image_height;
+  // A file too large to load whole stays too large when it could be loaded reduced.
+  if (reduced) {
+    if (Status fits = limits.Check(d.cinfo.image_width, d.cinfo.image_height, 3); !fits) return fits;
+  }
   const bool gray = d.cinfo.out_color_space == JCS_GRAYSCALE;
   auto created = Image::Create(width, height, gray ? PixelLayout::kGray : PixelLayout::kRgb, limits);
   if (!created) return created;
   Image image = std::move(created.value());
   // Saved markers live in libjpeg's image pool, which finishing the decompression frees.
-  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
-    if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifPrefix &&
-        std::memcmp(m->data, kExifPrefix, sizeof kExifPrefix) == 0) {
-      const std::span<const uint8_t> exif(m->data + sizeof kExifPrefix,
-                                          m->data_length - sizeof kExifPrefix);
-      image.metadata.tags = ParseExifBlock(exif);
-      image.metadata.exifOrientation = ReadExifOrientation(exif);
-      break;
-    }
+  if (const std::span<const uint8_t> exif = ExifBlock(d.cinfo); !exif.empty()) {
+    image.metadata.tags = ParseExifBlock(exif);
+    image.metadata.exifOrientation = ReadExifOrientation(exif);
   }
   std::vector<uint8_t> scratch(d.cinfo.out_color_space == JCS_CMYK ? size_t{width} * 4 : 0);
   const bool inverted = d.cinfo.saw_Adobe_marker;
@@ -184,12 +211,24 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
 
   ImageMetadata& meta = image.metadata;
   meta.iccProfile = std::move(icc);
+  if (reduced) {
+    meta.storedWidth = d.cinfo.image_width;
+    meta.storedHeight = d.cinfo.image_height;
+  }
   if (d.cinfo.density_unit == 1 || d.cinfo.density_unit == 2) {
     const double scale = d.cinfo.density_unit == 2 ? 2.54 : 1.0;
     meta.resolutionX = d.cinfo.X_density * scale;
     meta.resolutionY = d.cinfo.Y_density * scale;
   }
   return image;
+}
+
+Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) { return Decode(file, pageIndex, nullptr, limits); }
+
+// Lets libjpeg-turbo's scaled inverse DCT do the first part of a reduction: decoding at 1/2, 1/4
+// or 1/8 costs a fraction of a full decode followed by resampling.
+Result<Image> LoadReduced(Bytes file, int pageIndex, const DecodeSizeHint& hint, const Limits& limits) {
+  return Decode(file, pageIndex, &hint, limits);
 }
 
 // A libjpeg destination that hands full buffers to an OutputSink.
@@ -304,6 +343,6 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
 
 }  // namespace
 
-Codec JpegCodec() { return {1, "JPEG", Probe, PageCount, Load, Save}; }
+Codec JpegCodec() { return {1, "JPEG", Probe, PageCount, Load, Save, LoadReduced}; }
 
 }  // namespace braxel::imaging
