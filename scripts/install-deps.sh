@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine valgrind file e2fsprogs
   parallel
-  webp libavif-bin libheif-examples libjxl-tools
+  webp libavif-bin libheif-examples libjxl-tools emf2svg fonts-dejavu-core
   xvfb xauth xdotool
   # time zones of the scheduler tests
   tzdata

@@ -86,6 +86,9 @@ class ImageFile {
   // cannot be loaded; empty when that never happened. Kept for the object's life: a module
   // that failed to load stays unavailable.
   const std::string& missingModule() const { return missingModule_; }
+  // Why the last save was refused when the image exceeds what its format can hold ("image of
+  // 40000x20 is too large for WMF ..."); empty otherwise.
+  const std::string& lastFormatLimit() const { return lastFormatLimit_; }
   const Limits& limits() const { return limits_; }
 
  private:
@@ -98,6 +101,7 @@ class ImageFile {
   LoadSizeHint loadSizeHint_;
   int lastOsError_ = 0;
   std::string missingModule_;
+  std::string lastFormatLimit_;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;
 
   void NoteCodecFailure(const Error& error) {

@@ -2,6 +2,7 @@
 // The one list of built-in codecs, in probe order (most specific magic first; Targa, which has
 // no magic number, last).
 #include "imaging/codecs/bmp/bmp.h"
+#include "imaging/codecs/emf/emf.h"
 #include "imaging/codecs/gif/gif.h"
 #include "imaging/codecs/ico/ico.h"
 #include "imaging/codecs/j2k/j2k.h"
@@ -12,6 +13,7 @@
 #include "imaging/codecs/ras/ras.h"
 #include "imaging/codecs/tga/tga.h"
 #include "imaging/codecs/tiff/tiff.h"
+#include "imaging/codecs/wmf/wmf.h"
 #include "imaging/core/codec.h"
 
 namespace braxel::imaging {
@@ -33,6 +35,8 @@ std::span<const Codec> BuiltinCodecs() {
       {7, "PCX", PcxProbe, PcxPageCount, PcxLoad, PcxSave},
       {12, "Windows Icon", IcoProbe, IcoPageCount, IcoLoad, nullptr},
       {13, "Windows Cursor", CurProbe, IcoPageCount, IcoLoad, nullptr},
+      {5, "EMF", EmfProbe, EmfPageCount, EmfLoad, EmfSave},
+      {11, "WMF", WmfProbe, WmfPageCount, WmfLoad, WmfSave},
       {10, "Targa", TgaProbe, TgaPageCount, TgaLoad, TgaSave},
   };
   return kCodecs;

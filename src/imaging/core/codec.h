@@ -21,6 +21,10 @@ namespace braxel::imaging {
 // entry with the most colours).
 inline constexpr int kDefaultPage = -1;
 
+// The error code of a save refused because the image exceeds what the format can hold (its
+// message says how); operating-system refusals carry their positive error number instead.
+inline constexpr int kExceedsFormatLimits = -2;
+
 struct SaveOptions {
   int jpegQuality = 75;     // JPEG and J2K, 0..100
   int tiffCompression = 0;  // 0 none, 1 LZW, 2 CCITT RLE, 3 CCITT G3, 4 CCITT G4
@@ -35,7 +39,7 @@ using Bytes = std::span<const uint8_t>;
 
 // The error code of a page count, load or save whose codec lives in a module of the program that
 // cannot be loaded (the message says which and why).
-inline constexpr int kCodecModuleMissing = -2;
+inline constexpr int kCodecModuleMissing = -3;
 
 // The size a caller will reduce an image to, given the image's full size; {0, 0} when it will not
 // reduce it. Lets a decoder deliver the image already reduced (never below that size).
