@@ -12,7 +12,6 @@ namespace braxel {
 namespace {
 
 struct LoadedModule {
-  DynamicLibrary* library = nullptr;  // never unloaded
   AutomationBusFactory create = nullptr;
   std::string error;  // why the module is not available
 };
@@ -22,20 +21,13 @@ const LoadedModule& Module() {
   static LoadedModule module;
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::string path = ProgramModulePath("braxel-bus.so", "BRAXEL_BUS_MODULE");
-    auto opened = DynamicLibrary::Open(path);
-    if (!opened) {
-      module.error = "the bus module is not available: " + opened.message();
+    auto library = OpenProgramModule("braxel-bus.so", "BRAXEL_BUS_MODULE");
+    if (!library) {
+      module.error = "the bus module is not available: " + library.message();
       return;
     }
-    auto* library = new DynamicLibrary(std::move(opened.value()));
-    module.create = reinterpret_cast<AutomationBusFactory>(library->Symbol(kAutomationBusFactorySymbol));
-    if (!module.create) {
-      module.error = "the bus module " + path + " is incomplete";
-      delete library;
-      return;
-    }
-    module.library = library;
+    module.create = reinterpret_cast<AutomationBusFactory>(library.value()->Symbol(kAutomationBusFactorySymbol));
+    if (!module.create) module.error = "the bus module braxel-bus.so is incomplete";
   });
   return module;
 }

@@ -35,6 +35,12 @@ std::string ProgramModulePath(const std::string& fileName, const char* overrideV
   return JoinPath(JoinPath(ParentFolder(ProgramFolder()), "lib/braxel"), fileName);
 }
 
+Result<const DynamicLibrary*> OpenProgramModule(const std::string& fileName, const char* overrideVariable) {
+  auto opened = DynamicLibrary::Open(ProgramModulePath(fileName, overrideVariable));
+  if (!opened) return opened.status();
+  return new DynamicLibrary(std::move(opened.value()));
+}
+
 void* DynamicLibrary::Symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }
 
 }  // namespace braxel

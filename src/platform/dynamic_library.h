@@ -30,4 +30,9 @@ class DynamicLibrary {
 // environment variable `overrideVariable` when it is set.
 std::string ProgramModulePath(const std::string& fileName, const char* overrideVariable);
 
+// Opens that module for the rest of the process (it is never unloaded: threads and caches of the
+// libraries it brings may live until the process ends). The error holds the loader's reason,
+// which names the path.
+Result<const DynamicLibrary*> OpenProgramModule(const std::string& fileName, const char* overrideVariable);
+
 }  // namespace braxel

@@ -3,7 +3,6 @@
 #include "imaging/alternate/alternate_image.h"
 
 #include <mutex>
-#include <optional>
 
 #include "platform/dynamic_library.h"
 
@@ -21,7 +20,7 @@ struct GmApi {
 };
 
 struct LoadedModule {
-  std::optional<DynamicLibrary> library;
+  bool loaded = false;
   GmApi api{};
   std::string error;
 };
@@ -31,14 +30,13 @@ const LoadedModule& Module() {
   static LoadedModule module;
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::string path = ProgramModulePath("braxel-gm.so", "BRAXEL_GM_MODULE");
-    auto library = DynamicLibrary::Open(path);
+    auto library = OpenProgramModule("braxel-gm.so", "BRAXEL_GM_MODULE");
     if (!library) {
       module.error = "the alternate imaging library is not available: " + library.message();
       return;
     }
     const auto bind = [&](auto& slot, const char* name) {
-      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->Symbol(name));
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.value()->Symbol(name));
       return slot != nullptr;
     };
     GmApi api{};
@@ -46,11 +44,11 @@ const LoadedModule& Module() {
         !bind(api.load, "braxel_gm_load") || !bind(api.save, "braxel_gm_save") ||
         !bind(api.error, "braxel_gm_error") || !bind(api.osError, "braxel_gm_os_error") ||
         !bind(api.facts, "braxel_gm_facts")) {
-      module.error = "the alternate imaging library " + path + " is incomplete";
+      module.error = "the alternate imaging library braxel-gm.so is incomplete";
       return;
     }
     module.api = api;
-    module.library = std::move(library.value());
+    module.loaded = true;
   });
   return module;
 }
@@ -86,7 +84,7 @@ AltWorkingImage::~AltWorkingImage() {
 static bool EnsureImage(void*& image, std::string& error) {
   if (image) return true;
   const LoadedModule& module = Module();
-  if (!module.library) {
+  if (!module.loaded) {
     error = module.error;
     return false;
   }

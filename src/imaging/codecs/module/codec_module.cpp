@@ -17,32 +17,26 @@ struct CodecModule::State {
   const char* description;
   std::once_flag once;
   std::atomic<bool> loaded{false};
-  // Set once by Load(); the library is never unloaded: threads and caches of the libraries it
-  // brings may live until the process ends.
-  DynamicLibrary* library = nullptr;
+  // Set once by Load().
   ModuleCodecFunction codecOf = nullptr;
   ModuleWorkThreadsFunction setWorkThreads = nullptr;
   std::string error;  // why the module is not available
 
   void Load() {
-    const std::string path = ProgramModulePath(fileName, overrideVariable);
-    auto opened = DynamicLibrary::Open(path);
-    if (!opened) {
-      error = std::string("the ") + description + " module is not available: " + opened.message();
+    auto library = OpenProgramModule(fileName, overrideVariable);
+    if (!library) {
+      error = std::string("the ") + description + " module is not available: " + library.message();
       return;
     }
-    auto* opening = new DynamicLibrary(std::move(opened.value()));
-    const auto codecs = reinterpret_cast<ModuleCodecFunction>(opening->Symbol(kModuleCodecSymbol));
-    const auto threads = reinterpret_cast<ModuleWorkThreadsFunction>(opening->Symbol(kModuleWorkThreadsSymbol));
-    const auto host = reinterpret_cast<ModuleHostFunction>(opening->Symbol(kModuleHostSymbol));
+    const auto codecs = reinterpret_cast<ModuleCodecFunction>(library.value()->Symbol(kModuleCodecSymbol));
+    const auto threads = reinterpret_cast<ModuleWorkThreadsFunction>(library.value()->Symbol(kModuleWorkThreadsSymbol));
+    const auto host = reinterpret_cast<ModuleHostFunction>(library.value()->Symbol(kModuleHostSymbol));
     if (host) host(&FindCodecForFormat);
     // A module of another build answers no code for this build's interface.
     if (!codecs || !threads || !host || !ModuleAnswers(codecs)) {
-      error = std::string("the ") + description + " module " + path + " does not belong to this program";
-      delete opening;
+      error = std::string("the ") + description + " module " + fileName + " does not belong to this program";
       return;
     }
-    library = opening;
     codecOf = codecs;
     setWorkThreads = threads;
     loaded.store(true, std::memory_order_release);
@@ -67,7 +61,7 @@ CodecModule::~CodecModule() = default;
 Result<const Codec*> CodecModule::Find(int formatCode) const {
   State& state = *state_;
   std::call_once(state.once, [&] { state.Load(); });
-  if (!state.library) return Result<const Codec*>::Fail(state.error, kCodecModuleMissing);
+  if (!state.codecOf) return Result<const Codec*>::Fail(state.error, kCodecModuleMissing);
   const Codec* codec = state.codecOf(CodecModuleAbi(), formatCode);
   if (!codec)
     return Result<const Codec*>::Fail(std::string("the ") + state.description + " module holds no codec of format " +
