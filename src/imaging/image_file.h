@@ -70,11 +70,12 @@ class ImageFile {
     autoRotateByExif_ = other.autoRotateByExif_;
     loadSizeHint_ = other.loadSizeHint_;
   }
-  // Takes the outcome of `other`'s last operations (lastError, lastOsError) as if this object
-  // had done them.
+  // Takes the outcome of `other`'s last operations (lastError, lastOsError, lastFormatLimit) as if
+  // this object had done them, and a module `other` found missing.
   void TakeOutcomeOf(const ImageFile& other) {
     lastError_ = other.lastError_;
     lastOsError_ = other.lastOsError_;
+    lastFormatLimit_ = other.lastFormatLimit_;
     if (!other.missingModule_.empty()) missingModule_ = other.missingModule_;
   }
 

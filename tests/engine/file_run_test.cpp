@@ -236,6 +236,28 @@ TEST(SplitPages, OnWorkersGiveThePagesOneAfterAnother) {
   }
 }
 
+// A page too large for its output format is refused for that reason on a worker too, so that
+// the conversion does not try the alternate library after it.
+TEST(SplitPages, OnWorkersAFormatLimitStaysTheReason) {
+  WorkerPool pool(2);
+  TempDir dir;
+  std::string reasons[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string root = dir.Sub(k ? "workers" : "one");
+    clsConversionOptions item;
+    item.sOriginalFile = WriteTiffPages(root + "/in.tif", {32768, 32769});
+    item.lOriginalFileType = kTiff;
+    item.sTargetFile = root + "/out/p.wmf";
+    item.lTargetFileType = 11;
+    item.sExtraParams = TiffOptions("*", false);
+    imaging::ImageFile file;
+    EXPECT_NE(PerformConversionItemPrimary(item, file, false, k ? &pool : nullptr), 0);
+    reasons[k] = file.lastFormatLimit();
+  }
+  EXPECT_NE(reasons[0].find("too large for WMF"), std::string::npos) << reasons[0];
+  EXPECT_EQ(reasons[1], reasons[0]);
+}
+
 // Converts `count` files named f<k> through a step that reports to the test.
 struct CountingRun {
   TempDir dir;
