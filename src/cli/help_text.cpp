@@ -91,6 +91,7 @@ Usage: braxel [switches]
        braxel --help | -h | /?  show this help
        braxel --version       show the version
        braxel --automation    serve the automation object on the D-Bus session bus
+       braxel --threads N --shard I/N [switches]   (either may be left out)
 
 Switches are case sensitive. A switch is "/" and one letter; its value runs to the next
 switch. Quote wildcard paths so that the shell does not expand them.
@@ -128,6 +129,19 @@ Examples:
   braxel /S /home/me/scan.tif /F 3 /T /home/me/pages/scan.png /1 "*"
   braxel /S "/home/me/in/*.bmp" /G /C 8
   braxel /J /home/me/jobs/nightly.bxj /L /home/me/logs/nightly.txt /B /home/me/jobs/failed.bxj
+
+Workers and shares (besides the switches, anywhere among the arguments):
+  --threads N  convert each item's files on N workers (0: every processor, the default;
+               1: one file after another). Outputs, logs and reports stay in file order.
+               The settings key lWorkerThreads in section frmMain sets the default.
+  --shard I/N  take only share I of N of every item's files (1 <= I <= N), chosen by each
+               file's path below the item's input folder, so N runs with the same job, on one
+               machine or on many sharing the folders, convert every file exactly once. Many
+               inputs into one output go whole to one share; program launches run in every
+               share. Give each share its own /L log file, for example with GNU parallel:
+    parallel --sshlogin host1,host2 braxel --shard {}/8 /J /data/job.bxj /L /data/log-{}.txt ::: 1 2 3 4 5 6 7 8
+               or as a Slurm array job (sbatch --array=1-8):
+    braxel --shard $SLURM_ARRAY_TASK_ID/8 /J /data/job.bxj /L /data/log-$SLURM_ARRAY_TASK_ID.txt
 
 Exit status: 0 success, 1 the run failed, 2 the command line was rejected.
 )" + SpecialProcessHelpText();
