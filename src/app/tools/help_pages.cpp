@@ -370,26 +370,28 @@ std::vector<std::string> HelpSectionNames() {
 }
 
 Result<std::string> FillHelpPage(std::string_view page) {
-  constexpr std::string_view kOpen = "<!-- generated:";
+  constexpr std::string_view kComment = "<!--", kGenerated = "generated:";
   std::string out;
   size_t at = 0;
-  while (true) {
-    const size_t marker = page.find(kOpen, at);
-    if (marker == std::string_view::npos) break;
-    const size_t close = page.find("-->", marker);
+  for (size_t marker = page.find(kComment); marker != std::string_view::npos; marker = page.find(kComment, marker + 1)) {
+    size_t name = page.find_first_not_of(" \t", marker + kComment.size());
+    if (name == std::string_view::npos || page.substr(name, kGenerated.size()) != kGenerated) continue;  // a comment
+    name += kGenerated.size();
+    const size_t close = page.find("-->", name);
     if (close == std::string_view::npos) return Status::Fail("a generated-section marker is not closed");
-    std::string name(page.substr(marker + kOpen.size(), close - marker - kOpen.size()));
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    const auto found = Sections().find(name);
-    if (found == Sections().end()) return Status::Fail("unknown generated section \"" + name + "\"");
+    const std::string_view text = page.substr(name, close - name);
+    const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    const std::string sectionName(first == std::string_view::npos ? "" : text.substr(first, last - first + 1));
+    const auto found = Sections().find(sectionName);
+    if (found == Sections().end()) return Status::Fail("unknown generated section \"" + sectionName + "\"");
     Result<std::string> section = found->second();
     if (!section) return section.status();
     out += page.substr(at, marker - at);
-    out += *section;
+    out += section.value();
     at = close + 3;
     // The marker's own line end stays out: the section ends with one.
-    if (at < page.size() && page[at] == '\n' && !section->empty() && section->back() == '\n') ++at;
+    if (at < page.size() && page[at] == '\n' && !section.value().empty() && section.value().back() == '\n') ++at;
+    marker = at - 1;
   }
   out += page.substr(at);
   return out;

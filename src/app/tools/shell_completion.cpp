@@ -49,8 +49,10 @@ std::string BashCompletionScript() {
 # Written by braxel_make_docs from the tables of "braxel --help".
 
 _braxel_words() {
-    local IFS=$'\n'
-    COMPREPLY+=($(compgen -W "$1" -- "$2"))
+    local word
+    for word in $(compgen -W "$1" -- "$2"); do
+        COMPREPLY+=("$word")
+    done
 }
 
 _braxel_paths() {
