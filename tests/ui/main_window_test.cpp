@@ -21,10 +21,12 @@
 #include "job/job_file.h"
 #include "special/catalogue.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/profile.h"
 #include "support/recording_prompter.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "ui/main/composer_rules.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_main_mdi.h"
 #include "ui/main/widgets.h"
@@ -493,6 +495,51 @@ TEST_F(MainWindow, ChangeOptionsModeShowsTheItemsAction) {
   main.ChangeShellOptions(0, "/in/b.png");
   EXPECT_TRUE(Composer().rbActionToDo[0]->isChecked());
   EXPECT_EQ(BoxText(Composer().cbOriginalFile), "/in/b.png");
+}
+
+// "Open with Braxel": a job file opens without running; an image becomes a conversion's input.
+TEST_F(MainWindow, OpenFromDesktop) {
+  test::WriteImage(dir.Sub("in/a.png"), 8, 12);
+  Grid grid(todo::kColumns);
+  ResetToDoGrid(grid);
+  grid.InsertRow(1, {"M", "", "1", "C", dir.Sub("in/a.png"), "8", "png", dir.Sub("out/a.bmp"), "2", "bmp", ""});
+  ASSERT_TRUE(WriteJobFile(dir.Sub("Nightly.BXJ"), grid).ok());
+
+  FrmMain& main = Open();
+  main.OpenFromDesktop(dir.Sub("Nightly.BXJ"));
+  EXPECT_EQ(ToDo().Rows(), 3);
+  EXPECT_FALSE(FileExists(dir.Sub("out/a.bmp")));
+
+  Click(Composer().rbActionToDo[1]);
+  SelectData(Composer().cbFileTypeTarget, 1);
+  main.OpenFromDesktop(dir.Sub("in/a.png"));
+  EXPECT_TRUE(Composer().rbActionToDo[0]->isChecked());
+  EXPECT_EQ(BoxText(Composer().cbOriginalFile), dir.Sub("in/a.png"));
+  EXPECT_EQ(BoxText(Composer().cbTargetFile), dir.Sub("in/a.jpg"));
+  EXPECT_EQ(ToDo().Rows(), 3);
+}
+
+// The Help menu's topics open the shipped pages at their anchors.
+TEST_F(MainWindow, HelpMenuOpensTheShippedPages) {
+  std::vector<std::string> opened;
+  const auto previous = SetHelpOpener([&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  });
+  Open();
+  for (const auto& [entry, topic] : {std::pair{"mnuLaunchHelpFile", kHelpTopicContents},
+                                     std::pair{"cmdHelpCommandLine", kHelpTopicCommandLine}}) {
+    opened.clear();
+    Trigger(entry);
+    ASSERT_EQ(opened.size(), 1u) << entry;
+    const HelpTopic* found = FindHelpTopic(topic);
+    ASSERT_NE(found, nullptr) << entry;
+    EXPECT_TRUE(opened[0].starts_with("file://")) << opened[0];
+    EXPECT_TRUE(opened[0].ends_with(std::string(found->page) + "#" + std::string(found->anchor))) << opened[0];
+    const std::string page = JoinPath(HelpFolder(), found->page);
+    EXPECT_NE(test::ReadWholeFile(page).find("id=\"" + std::string(found->anchor) + "\""), std::string::npos) << page;
+  }
+  SetHelpOpener(previous);
 }
 
 }  // namespace

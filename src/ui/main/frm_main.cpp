@@ -27,6 +27,7 @@
 #include "engine/translate.h"
 #include "job/job_file.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "special/special_run.h"
 #include "ui/main/composer_rules.h"
@@ -715,6 +716,16 @@ void FrmMain::ChangeShellOptions(int32_t specialProcess, const std::string& inpu
     if (!input.empty()) SetBoxText(composer_->cbOriginalFile, input);
     OpenConversionOptions();
   }
+}
+
+void FrmMain::OpenFromDesktop(const std::string& path) {
+  if (EqualsNoCase(GetExtension(path), "bxj")) {
+    ConversionJobOpen(path);
+    return;
+  }
+  composer_->SetAction("C");
+  composer_->RefreshGUIOptions();
+  SetBoxText(composer_->cbOriginalFile, path);
 }
 
 std::string FrmMain::PickFile(const std::string& title, const std::string& filter, const std::string& start, bool save) {
