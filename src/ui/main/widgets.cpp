@@ -96,7 +96,7 @@ PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFi
   field.launch = MakeButton(names.launch, "", ButtonKind::kLaunch, parent);
   grid->addWidget(field.launch, row++, 2);
   if (names.example != nullptr) {
-    auto* example = new QLabel(QString::fromUtf8(names.exampleText), parent);
+    auto* example = new QLabel(Tr(names.exampleText), parent);
     example->setObjectName(names.example);
     example->setEnabled(false);
     grid->addWidget(example, row++, 1, 1, 2);

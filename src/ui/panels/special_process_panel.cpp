@@ -93,14 +93,14 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   programButtons->addWidget(cmdCommandLineSelectApplication);
   programButtons->addWidget(cmdLaunchCommandLine);
   launch->addLayout(programButtons, 0, 2);
-  auto* example = new QLabel("(i.e. \"/usr/bin/convert-pictures.sh\")", frameCommandLine);
+  auto* example = new QLabel(Tr(TranslatableText("(i.e. \"/usr/bin/convert-pictures.sh\")")), frameCommandLine);
   example->setObjectName("Label15");
   example->setEnabled(false);
   launch->addWidget(example, 1, 1, 1, 2);
   launch->addWidget(MakeLabel("Label5", TranslatableText("Command Line Arguments"), frameCommandLine), 2, 0);
   cbCommandLineArguments = MakeFileBox("cbCommandLineArguments", frameCommandLine);
   launch->addWidget(cbCommandLineArguments, 2, 1, 1, 2);
-  auto* argumentsExample = new QLabel("(i.e. \"--from ~/in --to ~/out\")", frameCommandLine);
+  auto* argumentsExample = new QLabel(Tr(TranslatableText("(i.e. \"--from ~/in --to ~/out\")")), frameCommandLine);
   argumentsExample->setObjectName("Label18");
   argumentsExample->setEnabled(false);
   launch->addWidget(argumentsExample, 3, 1, 1, 2);

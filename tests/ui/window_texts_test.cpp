@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The texts the windows show, walked widget by widget in every state that changes them (both
+// actions, every special process and parameter tab, both tabs, every menu): each one passes
+// through Translate, and each shipped language translates every text that does.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTextDocument>
+#include <functional>
+#include <set>
+
+#include "app/tools/program_texts.h"
+#include "engine/process_state.h"
+#include "engine/prompter.h"
+#include "engine/translate.h"
+#include "i18n/language_file.h"
+#include "platform/files.h"
+#include "support/recording_prompter.h"
+#include "support/temp_dir.h"
+#include "ui/main/frm_main.h"
+#include "ui/main/frm_main_mdi.h"
+#include "ui/main/item_composer.h"
+#include "ui/main/widgets.h"
+#include "ui/panels/special_process_panel.h"
+
+namespace braxel::ui {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "window_texts_tests";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct ShownText {
+  std::string text;
+  std::string where;  // the control's name and what of it shows the text
+};
+
+// A caption without its mnemonic marks ("&File" -> "File", "A && B" -> "A & B").
+std::string WithoutMnemonics(const QString& caption) {
+  QString text = caption;
+  text.replace("&&", QChar(0x1));
+  text.remove('&');
+  text.replace(QChar(0x1), "&");
+  return text.trimmed().toStdString();
+}
+
+std::string PlainText(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text.trimmed().toStdString();
+  QTextDocument document;
+  document.setHtml(text);
+  return document.toPlainText().trimmed().toStdString();
+}
+
+std::string NameOf(const QObject* object) {
+  std::string name = object->objectName().toStdString();
+  return name.empty() ? std::string(object->metaObject()->className()) : name;
+}
+
+// Every text a window's widgets show, hidden ones included (they show in other states):
+// captions, tool tips, list entries of fixed lists, tab and column captions, menu entries and
+// placeholder texts. Editable boxes hold the user's paths and are left out.
+std::vector<ShownText> ShownTexts(QWidget* window) {
+  std::vector<ShownText> texts;
+  const auto add = [&](const std::string& text, const QObject* object, const char* what) {
+    if (!text.empty()) texts.push_back({text, NameOf(object) + " " + what});
+  };
+  QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  widgets.prepend(window);
+  for (QWidget* widget : widgets) {
+    if (widget->isWindow()) add(widget->windowTitle().toStdString(), widget, "title");
+    add(PlainText(widget->toolTip()), widget, "tool tip");
+    if (auto* label = qobject_cast<QLabel*>(widget)) add(PlainText(label->text()), widget, "text");
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) add(WithoutMnemonics(button->text()), widget, "caption");
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) add(WithoutMnemonics(group->title()), widget, "title");
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) add(edit->placeholderText().toStdString(), widget, "hint");
+    if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        add(WithoutMnemonics(tabs->tabText(i)), widget, "tab");
+        add(PlainText(tabs->tabToolTip(i)), widget, "tab tool tip");
+      }
+    }
+    if (auto* list = qobject_cast<QComboBox*>(widget); list != nullptr && !list->isEditable()) {
+      for (int i = 0; i < list->count(); ++i) add(list->itemText(i).toStdString(), widget, "entry");
+    }
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget); view != nullptr && view->model() != nullptr) {
+      for (int column = 0; column < view->model()->columnCount(); ++column)
+        add(view->model()->headerData(column, Qt::Horizontal).toString().toStdString(), widget, "column");
+    }
+    for (QAction* action : widget->actions()) {
+      if (action->isSeparator()) continue;
+      add(WithoutMnemonics(action->text()), action, "entry");
+      if (action->toolTip() != action->text() && WithoutMnemonics(action->toolTip()) != WithoutMnemonics(action->text()))
+        add(PlainText(action->toolTip()), action, "tool tip");
+    }
+  }
+  return texts;
+}
+
+// Texts that are the same in every language: the program's name and its maker.
+bool IsName(const std::string& text) { return text == "Braxel" || text == "Tarnwell, Inc."; }
+
+bool HasLetters(const std::string& text) {
+  for (const unsigned char c : text)
+    if (std::isalpha(c) || c >= 0x80) return true;
+  return false;
+}
+
+// Shows every window and brings each into the states whose texts differ, calling `visit` with
+// the window in each state.
+using Visit = std::function<void(QWidget* window, const std::string& state)>;
+struct WindowTour {
+  const char* name;
+  std::function<void(const Visit&)> run;
+};
+
+void TourMainWindow(const Visit& visit) {
+  FrmMainMDI frame;
+  frame.ShowMainWindow();
+  FrmMain& main = *frame.main();
+  ItemComposer& composer = *main.composer();
+  visit(&frame, "conversion");
+  composer.SetAction("S");
+  composer.RefreshGUIOptions();
+  SpecialProcessPanel& panel = *composer.special;
+  for (int process = 0; process < panel.cbSpecialProcesses->count(); ++process) {
+    panel.cbSpecialProcesses->setCurrentIndex(process);
+    const std::string state = "special process " + panel.cbSpecialProcesses->itemText(process).toStdString();
+    visit(&frame, state);
+    for (int tab = 1; tab < panel.tsSpecialProcessParameters->count(); ++tab) {
+      panel.tsSpecialProcessParameters->setCurrentIndex(tab);
+      visit(&frame, state + ", tab " + std::to_string(tab + 1));
+    }
+  }
+  main.tabs()->setCurrentIndex(1);
+  visit(&frame, "log tab");
+  frame.close();
+}
+
+const std::vector<WindowTour>& WindowTours() {
+  static const std::vector<WindowTour> tours = {
+      {"main window", TourMainWindow},
+  };
+  return tours;
+}
+
+class WindowTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    Process().bCommandLineMode = false;
+    Process().sIniFilePath = dir.MakeDir("config") + "/QV_SearchHistory.INI";
+    Process().sAppDataFolder = dir.Sub("data/");
+    SetCurrentPrompter(std::make_shared<test::RecordingPrompter>());
+    saved = Translator();
+  }
+  void TearDown() override {
+    SetTranslatorState(saved);
+    SetCurrentPrompter(nullptr);
+  }
+  // Runs every tour and returns the texts of every state, each once.
+  std::map<std::string, std::string> TourTexts() {
+    std::map<std::string, std::string> shown;  // text -> where it was first seen
+    for (const WindowTour& tour : WindowTours()) {
+      tour.run([&](QWidget* window, const std::string& state) {
+        for (const ShownText& text : ShownTexts(window))
+          shown.emplace(text.text, std::string(tour.name) + ", " + state + ": " + text.where);
+      });
+    }
+    return shown;
+  }
+
+  test::TempDir dir;
+  TranslatorState saved;
+};
+
+// Under a language that marks every translated text, every text the windows show carries the
+// mark: none reaches the screen without Translate.
+TEST_F(WindowTexts, EveryShownTextPassesThroughTranslate) {
+  TranslatorState marking;
+  marking.sCurrentLanguage = "Marked";
+  marking.sLanguageFilePath = dir.WriteFile("Marked-Braxel.txt", "\"! marks every text\n");
+  for (const SourceText& text : ProgramTranslatableTexts(BRAXEL_SOURCE_DIR))
+    marking.dictTranslations[text.text] = "\u27e6" + text.text + "\u27e7";
+  SetTranslatorState(marking);
+
+  std::string unmarked;
+  for (const auto& [text, where] : TourTexts()) {
+    if (!HasLetters(text) || IsName(text) || text.find("\u27e6") != std::string::npos) continue;
+    unmarked += "  \"" + text + "\"   (" + where + ")\n";
+  }
+  EXPECT_EQ(unmarked, "") << "texts shown without Translate:\n" << unmarked;
+  // Texts that passed through Translate but that the collector of the sources does not know
+  // were appended to the language file.
+  EXPECT_EQ(test::ReadWholeFile(marking.sLanguageFilePath), "\"! marks every text\n")
+      << "texts translated at run time that the sources do not name (mark them with TranslatableText)";
+}
+
+class ShippedLanguageWindows : public WindowTexts, public ::testing::WithParamInterface<const char*> {};
+
+// With a shipped language, touring every window appends nothing to its file: each text that
+// passes through Translate has a translation.
+TEST_P(ShippedLanguageWindows, TranslateEveryTextTheWindowsShow) {
+  const std::string shipped = std::string(BRAXEL_LANGUAGES_DIR) + "/" + GetParam() + "-Braxel.txt";
+  const std::string content = test::ReadWholeFile(shipped);
+  const std::string copy = dir.WriteFile(std::string(GetParam()) + "-Braxel.txt", content);
+  const int16_t format = DetectLanguageFileFormat(copy);
+  ASSERT_NE(format, kLanguageFileUnreadable);
+  TranslatorState state;
+  state.sCurrentLanguage = GetParam();
+  state.sLanguageFilePath = copy;
+  state.iLanguageFileFormat = format;
+  state.dictTranslations = ParseLanguageFileContent(content, format).translations;
+  SetTranslatorState(state);
+
+  const std::map<std::string, std::string> shown = TourTexts();
+  const std::string after = test::ReadWholeFile(copy);
+  EXPECT_EQ(after.size(), content.size()) << "texts the windows show without a translation in " << shipped << ":\n"
+                                          << after.substr(std::min(after.size(), content.size()));
+  // And none is shown in English where a translation exists.
+  std::string english;
+  for (const auto& [text, where] : shown) {
+    const auto found = state.dictTranslations.find(text);
+    if (found != state.dictTranslations.end() && found->second != text && HasLetters(text))
+      english += "  \"" + text + "\"   (" + where + ")\n";
+  }
+  EXPECT_EQ(english, "") << "shown in English although " << GetParam() << " translates them:\n" << english;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageWindows, ::testing::Values("German", "French", "Spanish"));
+
+}  // namespace
+}  // namespace braxel::ui
