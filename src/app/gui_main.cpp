@@ -16,9 +16,11 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "ui/dialogs/small_dialogs.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_main_mdi.h"
 #include "ui/main/qt_dialogs.h"
+#include "ui/main/window_dialogs.h"
 
 namespace {
 
@@ -72,8 +74,10 @@ int main(int argc, char** argv) {
   QApplication::setStyle("Fusion");
   braxel::InitialiseProcess();
 
+  auto pleaseWait = braxel::ui::ShowPleaseWait();
   braxel::ui::FrmMainMDI frame;
   braxel::SetCurrentPrompter(std::make_shared<braxel::ui::MessageBoxPrompter>(&frame));
+  braxel::ui::WindowDialogs::Install(frame);
   if (argc == 3 && std::strcmp(argv[1], "--open-job") == 0) {
     // /J with /O: the job is opened, nothing runs.
     frame.main()->ConversionJobOpen(argv[2]);
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
   } else {
     frame.ShowMainWindow();
   }
+  pleaseWait->hide();
   const int status = QApplication::exec();
   braxel::SetCurrentPrompter(nullptr);
   return status;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace braxel {
 
 inline constexpr char kOptionsFieldSeparator = '^';
@@ -26,8 +28,9 @@ enum TiffCompressionCode : int32_t {
   kTiffCcitt4 = 4,
 };
 inline constexpr std::array<std::string_view, 5> kTiffCompressionNames = {
-    "No compression", "LZW Compression", "RLE Compression (1bpp)", "CCITT3 Compression (1bpp)",
-    "CCITT4 Compression (1bpp)"};
+    TranslatableText("No compression"), TranslatableText("LZW Compression"),
+    TranslatableText("RLE Compression (1bpp)"), TranslatableText("CCITT3 Compression (1bpp)"),
+    TranslatableText("CCITT4 Compression (1bpp)")};
 
 // The options as values. A default-constructed value holds the defaults of
 // kDefaultConversionOptionsText; Blank() is the starting point of parsing.

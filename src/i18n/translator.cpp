@@ -42,6 +42,29 @@ std::optional<StartFailure> LoadLanguage(const std::string& language, Translator
   return std::nullopt;
 }
 
+// Makes `language` (with `font`) the translator's state, its file loaded; a file that cannot be
+// used is reported and English is used (and stored when `mayWrite`). False then.
+bool UseLanguage(const std::string& language, const std::string& font, TranslatorState state,
+                 bool mayWrite) {
+  state.sCurrentLanguage = language;
+  std::optional<StartFailure> failure;
+  if (language != kEnglish) failure = LoadLanguage(language, state);
+  state.sLanguageFont = font;
+  if (failure) {
+    state.sCurrentLanguage = kEnglish;
+    state.sLanguageFilePath.clear();
+    state.iLanguageFileFormat = kLanguageFileAnsi;
+    state.dictTranslations.clear();
+  }
+  SetTranslatorState(std::move(state));
+  if (failure) {
+    // These texts stay English: the language in question could not be loaded.
+    CurrentPrompter().Warning("Error", failure->description + "\n" + "Defaulting to English");
+    if (mayWrite) SaveLanguageCode(kEnglish);
+  }
+  return !failure;
+}
+
 }  // namespace
 
 bool LoadLanguageFile(TranslatorState& state) {
@@ -124,23 +147,14 @@ void InitializeTranslator(const TranslatorStart& start) {
     }
     if (mayWrite) SaveLanguageCode(language);
   }
-  state.sCurrentLanguage = language;
+  UseLanguage(language, ReadLanguageFont(), std::move(state), mayWrite);
+}
 
-  std::optional<StartFailure> failure;
-  if (language != kEnglish) failure = LoadLanguage(language, state);
-  state.sLanguageFont = ReadLanguageFont();
-  if (failure) {
-    state.sCurrentLanguage = kEnglish;
-    state.sLanguageFilePath.clear();
-    state.iLanguageFileFormat = kLanguageFileAnsi;
-    state.dictTranslations.clear();
-  }
-  SetTranslatorState(std::move(state));
-  if (failure) {
-    // These texts stay English: the language in question could not be loaded.
-    CurrentPrompter().Warning("Error", failure->description + "\n" + "Defaulting to English");
-    if (mayWrite) SaveLanguageCode(kEnglish);
-  }
+bool ActivateLanguage(const std::string& language, const std::string& font) {
+  TranslatorState state;
+  state.iUserLocale = Translator().iUserLocale;
+  state.bAsianLocale = Translator().bAsianLocale;
+  return UseLanguage(language, font, std::move(state), MayWriteSettings());
 }
 
 bool SelectLanguage(bool showRestartNote, LanguageDialog& dialog) {

@@ -62,6 +62,11 @@ bool LoadLanguageFile(TranslatorState& state);
 // language; otherwise the choice applies at once. True when something changed.
 bool SelectLanguage(bool showRestartNote, LanguageDialog& dialog);
 
+// Makes `language` the running program's language at once, with `font` as the language font:
+// its file is loaded into a fresh dictionary of the text lookup. A file that cannot be used is
+// reported as at start-up, and English is used and stored; false then.
+bool ActivateLanguage(const std::string& language, const std::string& font);
+
 // The dialog's list: "English", then every "<language>-Braxel.txt" of the languages folder
 // (the suffix compared ignoring case), sorted; the current language selected.
 LanguageList FillLanguageList();

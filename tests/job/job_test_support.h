@@ -38,6 +38,18 @@ inline std::string JobLine(const std::vector<std::string>& cells) {
   return line;
 }
 
+// Writes `job`: one conversion item of every PNG of `inFolder` into a BMP of `outFolder` (both
+// without a trailing separator). True when written.
+inline bool WritePngToBmpJob(const std::string& job, const std::string& inFolder,
+                             const std::string& outFolder) {
+  Session author;
+  Grid& grid = author.fgToDo;
+  ResetToDoGrid(grid);
+  AddRow(grid, {"", "^^^^^^^^^^^^^^^^^^^^", "1", "C", inFolder + "/*.png", "8", "png",
+                outFolder + "/*.bmp", "2", "bmp", ""});
+  return WriteJobFile(job, grid).ok();
+}
+
 // A session with an empty job (header and marker row) and the loader hook installed.
 inline void PrepareSession(Session& session) {
   ResetToDoGrid(session.fgToDo);

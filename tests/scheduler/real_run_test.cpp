@@ -13,6 +13,7 @@
 #include "engine/session.h"
 #include "job/job_commands.h"
 #include "job/job_file.h"
+#include "job/job_test_support.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "scheduler/scheduler_model.h"
@@ -39,12 +40,8 @@ TEST(RealClockSchedule, EveryTwoSecondsRunsTheJobAndConvertsItsFiles) {
   dir.MakeDir("out");
 
   // A job of one conversion item: every PNG of "in" to a BMP in "out".
-  Session author;
-  ResetToDoGrid(author.fgToDo);
-  author.fgToDo.InsertRow(1, {"", "^^^^^^^^^^^^^^^^^^^^", "1", "C", dir.Sub("in/*.png"), "8", "png",
-                              dir.Sub("out/*.bmp"), "2", "bmp", ""});
   const std::string job = dir.Sub("every two seconds.bxj");
-  ASSERT_TRUE(WriteJobFile(job, author.fgToDo).ok());
+  ASSERT_TRUE(test::WritePngToBmpJob(job, dir.Sub("in"), dir.Sub("out")));
 
   Session session;
   InstallJobFileLoader(session);

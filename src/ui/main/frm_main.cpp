@@ -295,6 +295,14 @@ void FrmMain::ApplyExtensions() {
   composer_->cmdImageConversionAdvancedOptions->setEnabled(static_cast<bool>(extensions_.conversionOptions));
 }
 
+void FrmMain::LanguageChanged() {
+  composer_->FillLists();
+  session_.SetPanel(5, Translate(" Progress:"));
+  session_.SetPanel(10, Translate("Total Time (Sec):"));
+  UpdateMenuToolbar();
+  emit panelsChanged();
+}
+
 void FrmMain::SetFilePicker(std::unique_ptr<FilePicker> picker) {
   if (picker) picker_ = std::move(picker);
 }
@@ -322,6 +330,7 @@ void FrmMain::LoadSettings() {
 }
 
 void FrmMain::Unload() {
+  if (extensions_.unload) extensions_.unload();
   jobs_.CheckToSaveFileBeforeErasing();
   composer_->StoreSettings(settings_);
   settings_.run = RunOptionsOf(session_);
@@ -470,6 +479,10 @@ bool FrmMain::ComposeAndCheck(clsConversionOptions& item) {
   view.inputVisible = [this] { return composer_->isVisible(); };
   view.outputVisible = [this] { return composer_->isVisible(); };
   view.focusSpecialInputFormat = [this] { composer_->special->cbFileTypeOriginalSpecialized->setFocus(); };
+  view.mismatchNoticeOff = [this] { return settings_.bDontShowFileMismatchAgain; };
+  view.confirmTypeMismatch = [this] {
+    return extensions_.confirmTypeMismatch && extensions_.confirmTypeMismatch(this);
+  };
   const bool overridden = ShowItemError(item, view);
   return overridden || item.lErr == 0;
 }

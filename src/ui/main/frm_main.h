@@ -45,6 +45,12 @@ struct WindowExtensions {
   // The embedded viewer: load a view (0 input, 1 output) from the item's boxes, clear a view.
   std::function<void(int view, bool force)> loadImageViewer;
   std::function<void(int view)> clearFrame;
+  // frmTypeMatchNotification for an input whose extension does not match its format: true to
+  // continue.
+  std::function<bool(QWidget* owner)> confirmTypeMismatch;
+  // Run when the main window unloads, before it writes its settings (the scheduler window's
+  // unload).
+  std::function<void()> unload;
 };
 
 class FrmMain : public QMainWindow, public JobWindow, public ComposerHost {
@@ -65,6 +71,10 @@ class FrmMain : public QMainWindow, public JobWindow, public ComposerHost {
   QPushButton* Button(std::string_view name) const;
 
   void SetExtensions(WindowExtensions extensions);
+  const WindowExtensions& extensions() const { return extensions_; }
+  // After a change of language: the texts the window's code shows (status panels, command
+  // states) in the new language.
+  void LanguageChanged();
   void SetFilePicker(std::unique_ptr<FilePicker> picker);
 
   // Every command: what a tool bar button, menu entry, pop-up entry or job button calls.

@@ -16,6 +16,7 @@
 #include "engine/translate.h"
 #include "platform/path.h"
 #include "ui/main/composer_rules.h"
+#include "ui/common/translate_form.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/item_composer.h"
 #include "ui/main/pictures.h"
@@ -48,6 +49,7 @@ FrmMainMDI::FrmMainMDI(QWidget* parent) : QMainWindow(parent) {
   for (int n = 1; n <= 11; ++n) {
     auto* label = new QLabel(sbMain);
     label->setObjectName(QString("sbMain.Panel(%1)").arg(n));
+    SetTag(label, kTranslateFalse);  // the session's panel texts arrive translated
     panels_[static_cast<size_t>(n)] = label;
     switch (n) {
       case 1:
@@ -103,6 +105,7 @@ FrmMainMDI::FrmMainMDI(QWidget* parent) : QMainWindow(parent) {
   ShowPanels();
   const double dpi = Dpi(this);
   resize(TwipsToPixels(settings_.Width, dpi), TwipsToPixels(settings_.Height, dpi));
+  TranslateForm(this);
 }
 
 QLabel* FrmMainMDI::Panel(int n) const {

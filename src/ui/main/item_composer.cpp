@@ -4,6 +4,8 @@
 
 #include <QGridLayout>
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -123,22 +125,9 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   layout->addWidget(special);
   layout->addStretch(1);
 
-  // The lists.
-  clnFormatTypes_ = BuildFormatList(FormatList::kInput);
-  clnFormatTypesTarget_ = BuildFormatList(FormatList::kOutput);
-  clnFormatTypesSpecialProcess_ = BuildFormatList(FormatList::kSpecialProcess);
+  FillLists();
   {
     IgnoreGuiEvents ignore;
-    FillCombo(cbFileTypeOriginal, clnFormatTypes_);
-    FillCombo(cbFileTypeTarget, clnFormatTypesTarget_);
-    FillCombo(special->cbFileTypeOriginalSpecialized, clnFormatTypesSpecialProcess_);
-    ChoiceList list;
-    FillInSpecialProcessesComboBox(list);
-    FillCombo(special->cbSpecialProcesses, list);
-    FillInCommandLineWindowStateComboBox(list);
-    FillCombo(special->cbCommandLineWindowState, list);
-    FillInCommandLineThreadPriorityComboBox(list);
-    FillCombo(special->cbCommandLineThreadPriority, list);
     special->txtCommandLineWaitTimeInSeconds->setText("-1");
     ShowWildcardControls(false);
     RefreshFileFolderGUISpecialized();
@@ -537,6 +526,32 @@ void ItemComposer::FillHistories(const HistoryLists& lists, const std::string& a
   ShowWildcardControls(Wildcard(BoxText(cbOriginalFile)));
   if (saving && Wildcard(BoxText(cbOriginalFile))) cbSaveToOriginalFolder->setChecked(true);
   RefreshFileFolderGUISpecialized();
+}
+
+void ItemComposer::FillLists() {
+  IgnoreGuiEvents ignore;
+  QComboBox* const lists[] = {cbFileTypeOriginal, cbFileTypeTarget, special->cbFileTypeOriginalSpecialized,
+                              special->cbSpecialProcesses, special->cbCommandLineWindowState,
+                              special->cbCommandLineThreadPriority};
+  // A refill keeps each list's choice.
+  std::vector<std::optional<int32_t>> chosen;
+  for (QComboBox* list : lists)
+    chosen.push_back(list->currentIndex() >= 0 ? std::optional<int32_t>(SelectedData(list)) : std::nullopt);
+  clnFormatTypes_ = BuildFormatList(FormatList::kInput);
+  clnFormatTypesTarget_ = BuildFormatList(FormatList::kOutput);
+  clnFormatTypesSpecialProcess_ = BuildFormatList(FormatList::kSpecialProcess);
+  FillCombo(cbFileTypeOriginal, clnFormatTypes_);
+  FillCombo(cbFileTypeTarget, clnFormatTypesTarget_);
+  FillCombo(special->cbFileTypeOriginalSpecialized, clnFormatTypesSpecialProcess_);
+  ChoiceList list;
+  FillInSpecialProcessesComboBox(list);
+  FillCombo(special->cbSpecialProcesses, list);
+  FillInCommandLineWindowStateComboBox(list);
+  FillCombo(special->cbCommandLineWindowState, list);
+  FillInCommandLineThreadPriorityComboBox(list);
+  FillCombo(special->cbCommandLineThreadPriority, list);
+  for (size_t i = 0; i < chosen.size(); ++i)
+    if (chosen[i]) SelectData(lists[i], *chosen[i]);
 }
 
 HistoryLists::ItemTexts ItemComposer::HistoryTexts() const {

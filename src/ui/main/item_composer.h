@@ -65,6 +65,9 @@ class ItemComposer : public QWidget {
   // them for an empty action.
   void FillHistories(const HistoryLists& lists, const std::string& action = "");
   HistoryLists::ItemTexts HistoryTexts() const;
+  // Fills the format, special-process, window-state and priority lists with their entries in the
+  // current language; a refill keeps each list's choice.
+  void FillLists();
 
   // The settings the composer's controls restore and keep.
   void ApplySettings(const MainWindowSettings& settings);

@@ -10,28 +10,6 @@
 
 namespace braxel::ui {
 
-QStringList QtNameFilters(const std::string& filter) {
-  QStringList filters;
-  const QStringList pieces = Q(filter).split('|');
-  for (int i = 0; i + 1 < pieces.size(); i += 2) {
-    QString description = pieces[i].trimmed();
-    if (const int open = description.lastIndexOf('('); open > 0) description = description.left(open).trimmed();
-    QStringList patterns;
-    for (const QString& pattern : pieces[i + 1].split(';', Qt::SkipEmptyParts)) {
-      const QString p = pattern.trimmed();
-      if (p == "*.*") {
-        patterns << "*";
-        continue;
-      }
-      patterns << p.toLower();
-      if (p.toUpper() != p.toLower()) patterns << p.toUpper();
-    }
-    patterns.removeDuplicates();
-    filters << description + " (" + patterns.join(' ') + ")";
-  }
-  return filters;
-}
-
 std::string DialogFilePicker::PickFile(QWidget* owner, const std::string& title, const std::string& filter,
                                        const std::string& start, bool save) {
   QFileDialog dialog(owner, Q(title), Q(start));
@@ -44,11 +22,7 @@ std::string DialogFilePicker::PickFile(QWidget* owner, const std::string& title,
 }
 
 std::string DialogFilePicker::PickFolder(QWidget* owner, const std::string& start) {
-  const QString folder = QFileDialog::getExistingDirectory(owner, Q(Translate("Browse For Folder")), Q(start));
-  if (folder.isEmpty()) return "";
-  std::string path = S(folder);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+  return SystemDesktopServices().PickFolder(owner, start);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/prompter.h"
+#include "ui/common/desktop_services.h"
 
 namespace braxel::ui {
 
@@ -29,10 +30,6 @@ class DialogFilePicker : public FilePicker {
                        const std::string& start, bool save) override;
   std::string PickFolder(QWidget* owner, const std::string& start) override;
 };
-
-// "JPEG (*.jpg)|*.jpg|All Files (*.*)|*.*" as Qt name filters; patterns match either letter case
-// and "*.*" matches every name.
-QStringList QtNameFilters(const std::string& filter);
 
 // Message boxes (QMessageBox) with the given titles, texts and buttons, over `parent`.
 class MessageBoxPrompter : public Prompter {

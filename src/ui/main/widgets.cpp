@@ -9,6 +9,7 @@
 
 #include "engine/translate.h"
 #include "platform/text.h"
+#include "ui/common/translate_form.h"
 #include "ui/main/pictures.h"
 
 namespace braxel::ui {
@@ -98,6 +99,7 @@ PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFi
   if (names.example != nullptr) {
     auto* example = new QLabel(Tr(names.exampleText), parent);
     example->setObjectName(names.example);
+    SetTag(example, kTranslateFalse);
     example->setEnabled(false);
     grid->addWidget(example, row++, 1, 1, 2);
   }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 
+#include "ui/common/translate_form.h"
 #include "ui/main/widgets.h"
 
 namespace braxel::ui {
@@ -95,6 +96,7 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   launch->addLayout(programButtons, 0, 2);
   auto* example = new QLabel(Tr(TranslatableText("(i.e. \"/usr/bin/convert-pictures.sh\")")), frameCommandLine);
   example->setObjectName("Label15");
+  SetTag(example, kTranslateFalse);
   example->setEnabled(false);
   launch->addWidget(example, 1, 1, 1, 2);
   launch->addWidget(MakeLabel("Label5", TranslatableText("Command Line Arguments"), frameCommandLine), 2, 0);
@@ -102,6 +104,7 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   launch->addWidget(cbCommandLineArguments, 2, 1, 1, 2);
   auto* argumentsExample = new QLabel(Tr(TranslatableText("(i.e. \"--from ~/in --to ~/out\")")), frameCommandLine);
   argumentsExample->setObjectName("Label18");
+  SetTag(argumentsExample, kTranslateFalse);
   argumentsExample->setEnabled(false);
   launch->addWidget(argumentsExample, 3, 1, 1, 2);
   launch->addWidget(MakeLabel("lblWindowState", TranslatableText("WindowState"), frameCommandLine), 4, 0);
@@ -115,6 +118,7 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   launch->addWidget(waitLabel, 6, 0, 1, 3);
   txtCommandLineWaitTimeInSeconds = new QLineEdit(frameCommandLine);
   txtCommandLineWaitTimeInSeconds->setObjectName("txtCommandLineWaitTimeInSeconds");
+  SetTag(txtCommandLineWaitTimeInSeconds, kTranslateFalse);
   txtCommandLineWaitTimeInSeconds->setValidator(new QIntValidator(-1, 2147483647, txtCommandLineWaitTimeInSeconds));
   txtCommandLineWaitTimeInSeconds->setMaximumWidth(90);
   launch->addWidget(txtCommandLineWaitTimeInSeconds, 7, 0);
