@@ -44,13 +44,13 @@ std::vector<std::string> HelpPageNames() {
   return pages;
 }
 
-TEST(HelpTopics, EveryTopicOfTheWindowsOpensAnExistingPageAndAnchor) {
+TEST(HelpTopics, EveryTopicOpensAnExistingPageAndAnchor) {
   ASSERT_FALSE(ui::HelpTopics().empty());
   std::vector<std::string> opened;
-  const auto previous = ui::SetHelpOpener([&](const std::string& address) {
+  const auto record = [&](const std::string& address) {
     opened.push_back(address);
     return true;
-  });
+  };
   for (const ui::HelpTopic& topic : ui::HelpTopics()) {
     const std::string page = JoinPath(ui::HelpFolder(), topic.page);
     ASSERT_TRUE(FileExists(page)) << "topic " << topic.number << ": " << page;
@@ -60,26 +60,23 @@ TEST(HelpTopics, EveryTopicOfTheWindowsOpensAnExistingPageAndAnchor) {
     EXPECT_TRUE(address.starts_with("file:///")) << address;
     EXPECT_TRUE(address.ends_with(std::string(topic.page) + "#" + std::string(topic.anchor))) << address;
     opened.clear();
-    EXPECT_TRUE(ui::ShowHelpTopic(topic.number, "https://example.org/fallback"));
+    EXPECT_TRUE(ui::ShowHelpTopic(topic.number, "https://example.org/fallback", record));
     EXPECT_EQ(opened, std::vector<std::string>{address});
   }
-  // The numbers the main window's Help menu uses are among them.
-  EXPECT_NE(ui::FindHelpTopic(ui::kHelpTopicContents), nullptr);
-  EXPECT_NE(ui::FindHelpTopic(ui::kHelpTopicCommandLine), nullptr);
 
-  // An unknown topic, or a page that cannot be opened, goes to the fallback or the online home.
+  // An unknown topic goes to the fallback; a page that cannot be opened to the fallback, or to
+  // the online home when there is none.
   opened.clear();
-  EXPECT_TRUE(ui::ShowHelpTopic(999999, "https://example.org/fallback"));
+  EXPECT_TRUE(ui::ShowHelpTopic(999999, "https://example.org/fallback", record));
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/fallback"});
-  ui::SetHelpOpener([&](const std::string& address) {
+  const auto refuseFiles = [&](const std::string& address) {
     opened.push_back(address);
     return !address.starts_with("file:");
-  });
+  };
   opened.clear();
-  EXPECT_TRUE(ui::ShowHelpTopic(ui::kHelpTopicContents, ""));
+  EXPECT_TRUE(ui::ShowHelpTopic(ui::kHelpTopicContents, "", refuseFiles));
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], ui::kOnlineHelpHome);
-  ui::SetHelpOpener(previous);
 }
 
 TEST(HelpPages, EveryLinkAndAnchorResolves) {

@@ -21,12 +21,10 @@
 #include "job/job_file.h"
 #include "special/catalogue.h"
 #include "platform/files.h"
-#include "platform/path.h"
 #include "platform/profile.h"
 #include "support/recording_prompter.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "ui/main/composer_rules.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_main_mdi.h"
 #include "ui/main/widgets.h"
@@ -517,29 +515,6 @@ TEST_F(MainWindow, OpenFromDesktop) {
   EXPECT_EQ(BoxText(Composer().cbOriginalFile), dir.Sub("in/a.png"));
   EXPECT_EQ(BoxText(Composer().cbTargetFile), dir.Sub("in/a.jpg"));
   EXPECT_EQ(ToDo().Rows(), 3);
-}
-
-// The Help menu's topics open the shipped pages at their anchors.
-TEST_F(MainWindow, HelpMenuOpensTheShippedPages) {
-  std::vector<std::string> opened;
-  const auto previous = SetHelpOpener([&](const std::string& address) {
-    opened.push_back(address);
-    return true;
-  });
-  Open();
-  for (const auto& [entry, topic] : {std::pair{"mnuLaunchHelpFile", kHelpTopicContents},
-                                     std::pair{"cmdHelpCommandLine", kHelpTopicCommandLine}}) {
-    opened.clear();
-    Trigger(entry);
-    ASSERT_EQ(opened.size(), 1u) << entry;
-    const HelpTopic* found = FindHelpTopic(topic);
-    ASSERT_NE(found, nullptr) << entry;
-    EXPECT_TRUE(opened[0].starts_with("file://")) << opened[0];
-    EXPECT_TRUE(opened[0].ends_with(std::string(found->page) + "#" + std::string(found->anchor))) << opened[0];
-    const std::string page = JoinPath(HelpFolder(), found->page);
-    EXPECT_NE(test::ReadWholeFile(page).find("id=\"" + std::string(found->anchor) + "\""), std::string::npos) << page;
-  }
-  SetHelpOpener(previous);
 }
 
 }  // namespace

@@ -67,11 +67,6 @@ constexpr HelpTopic kHelpTopics[] = {
     {kHelpTopicContents, "index.html", "contents"},
 };
 
-AddressOpener& HelpOpener() {
-  static AddressOpener opener;
-  return opener;
-}
-
 // A path as the path of a file:// address: every byte but letters, digits and "-._~/" as %XX.
 std::string PercentEncodedPath(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -108,20 +103,10 @@ std::string HelpTopicAddress(int topic) {
   return "file://" + PercentEncodedPath(page) + "#" + std::string(entry->anchor);
 }
 
-bool ShowHelpTopic(int topic, const std::string& fallbackAddress) {
-  const AddressOpener& opener = HelpOpener();
-  const auto open = [&](const std::string& address) {
-    return opener ? opener(address) : OpenWithDefaultApplication(address);
-  };
+bool ShowHelpTopic(int topic, const std::string& fallbackAddress, const AddressOpener& open) {
   const std::string page = HelpTopicAddress(topic);
   if (!page.empty() && open(page)) return true;
   return open(fallbackAddress.empty() ? std::string(kOnlineHelpHome) : fallbackAddress);
-}
-
-AddressOpener SetHelpOpener(AddressOpener opener) {
-  AddressOpener previous = std::move(HelpOpener());
-  HelpOpener() = std::move(opener);
-  return previous;
 }
 
 int TwipsToPixels(int32_t twips, double dpi) {

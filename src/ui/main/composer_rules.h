@@ -56,14 +56,12 @@ std::string HelpFolder();
 // The address of a topic's page and anchor ("file:///usr/share/braxel/help/command-line.html#
 // command-line", the path percent-encoded); "" for an unknown topic or a page not installed.
 std::string HelpTopicAddress(int topic);
-// ShowHelpTopic: opens the topic's help page; when it is missing, or cannot be opened, the
-// fallback address, or the online help home when the fallback is empty. True when something
-// was opened.
-bool ShowHelpTopic(int topic, const std::string& fallbackAddress);
-// What ShowHelpTopic opens an address with (the desktop's default application unless a test sets
-// another; an empty function restores it). Returns the one set before.
+// Opens an address (a file:// page or a web page); false when nothing could be started.
 using AddressOpener = std::function<bool(const std::string& address)>;
-AddressOpener SetHelpOpener(AddressOpener opener);
+// ShowHelpTopic: opens the topic's help page with `open`; when the page is missing or cannot be
+// opened, the fallback address, or the online help home when the fallback is empty. True when
+// something was opened.
+bool ShowHelpTopic(int topic, const std::string& fallbackAddress, const AddressOpener& open);
 
 // The maker's web pages the Help menu opens.
 inline constexpr char kOnlineHelpHome[] = "https://www.tarnwell.com/braxel/help/";

@@ -30,6 +30,7 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "special/special_run.h"
+#include "ui/common/desktop_services.h"
 #include "ui/main/composer_rules.h"
 #include "ui/main/pictures.h"
 #include "ui/main/widgets.h"
@@ -440,10 +441,10 @@ void FrmMain::Run(Command command) {
       if (enabled("keyRewind")) ConversionJobRewind();
       return;
     case Command::kHelpFile:
-      ShowHelpTopic(kHelpTopicContents, "");
+      ShowHelpTopic(kHelpTopicContents, "", OpenAddress);
       return;
     case Command::kHelpCommandLine:
-      ShowHelpTopic(kHelpTopicCommandLine, kOnlineCommandLineHelp);
+      ShowHelpTopic(kHelpTopicCommandLine, kOnlineCommandLineHelp, OpenAddress);
       return;
     case Command::kAbout:
       QMessageBox::about(this, Tr("&About").remove('&'),
@@ -451,19 +452,19 @@ void FrmMain::Run(Command command) {
                              .arg(Q(ProgramVersionText()), Tr("The comprehensive image conversion tool")));
       return;
     case Command::kProductUpdates:
-      OpenWithDefaultApplication(kRevisionHistoryPage);
+      OpenAddress(kRevisionHistoryPage);
       return;
     case Command::kHelpOnline:
-      OpenWithDefaultApplication(kOnlineHelpHome);
+      OpenAddress(kOnlineHelpHome);
       return;
     case Command::kProductHomePage:
-      OpenWithDefaultApplication(kProductHomePage);
+      OpenAddress(kProductHomePage);
       return;
     case Command::kMakerHomePage:
-      OpenWithDefaultApplication(kMakerHomePage);
+      OpenAddress(kMakerHomePage);
       return;
     case Command::kMoreConversionTools:
-      OpenWithDefaultApplication(kMoreToolsPage);
+      OpenAddress(kMoreToolsPage);
       return;
   }
 }
