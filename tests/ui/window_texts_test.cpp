@@ -14,12 +14,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <algorithm>
 #include <functional>
 #include <set>
 
 #include "app/tools/program_texts.h"
+#include "cli/version.h"
 #include "engine/process_state.h"
 #include "engine/prompter.h"
 #include "engine/translate.h"
@@ -27,10 +30,16 @@
 #include "platform/files.h"
 #include "support/recording_prompter.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/frm_conversion_options.h"
+#include "ui/dialogs/frm_language.h"
+#include "ui/dialogs/frm_options.h"
+#include "ui/dialogs/frm_scheduler.h"
+#include "ui/dialogs/small_dialogs.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_main_mdi.h"
 #include "ui/main/item_composer.h"
 #include "ui/main/widgets.h"
+#include "ui/main/window_dialogs.h"
 #include "ui/panels/special_process_panel.h"
 
 namespace braxel::ui {
@@ -94,7 +103,9 @@ std::vector<ShownText> ShownTexts(QWidget* window) {
         add(PlainText(tabs->tabToolTip(i)), widget, "tab tool tip");
       }
     }
-    if (auto* list = qobject_cast<QComboBox*>(widget); list != nullptr && !list->isEditable()) {
+    // cbAmPm holds "AM" and "PM" as the settings file stores them, like the hours beside it.
+    if (auto* list = qobject_cast<QComboBox*>(widget);
+        list != nullptr && !list->isEditable() && list->objectName() != "cbAmPm") {
       for (int i = 0; i < list->count(); ++i) add(list->itemText(i).toStdString(), widget, "entry");
     }
     if (auto* view = qobject_cast<QAbstractItemView*>(widget); view != nullptr && view->model() != nullptr) {
@@ -111,8 +122,12 @@ std::vector<ShownText> ShownTexts(QWidget* window) {
   return texts;
 }
 
-// Texts that are the same in every language: the program's name and its maker.
-bool IsName(const std::string& text) { return text == "Braxel" || text == "Tarnwell, Inc."; }
+// Texts that are the same in every language: the program's name, its maker and its version line
+// ("V1.00").
+bool IsName(const std::string& text) {
+  return text == "Braxel" || text == "Tarnwell, Inc." ||
+         text == VersionLine(kVersionMajor, kVersionMinor, kVersionRevision);
+}
 
 bool HasLetters(const std::string& text) {
   for (const unsigned char c : text)
@@ -128,8 +143,10 @@ struct WindowTour {
   std::function<void(const Visit&)> run;
 };
 
+// The main window with its dialogs hooked in (the scheduler window among its children).
 void TourMainWindow(const Visit& visit) {
   FrmMainMDI frame;
+  WindowDialogs::Install(frame);
   frame.ShowMainWindow();
   FrmMain& main = *frame.main();
   ItemComposer& composer = *main.composer();
@@ -151,9 +168,48 @@ void TourMainWindow(const Visit& visit) {
   frame.close();
 }
 
+// The scheduler window in each of its modes and tabs.
+void TourScheduler(const Visit& visit) {
+  FrmMainMDI frame;
+  FrmScheduler& scheduler = *WindowDialogs::Install(frame)->scheduler();
+  for (QRadioButton* mode : {scheduler.optTimeBased, scheduler.optCalendarBased}) {
+    mode->click();
+    for (QRadioButton* period : {scheduler.optDaily, scheduler.optWeekly, scheduler.optMonthly}) {
+      period->click();
+      for (int tab = 0; tab < scheduler.tsScheduler->count(); ++tab) {
+        scheduler.tsScheduler->setCurrentIndex(tab);
+        visit(&scheduler, mode->objectName().toStdString() + ", " + period->objectName().toStdString() +
+                              ", tab " + std::to_string(tab + 1));
+      }
+    }
+  }
+}
+
+void TourDialogs(const Visit& visit) {
+  Session session;
+  bool autoLoad = false;
+  FrmOptions options(OptionsMother{session, autoLoad});
+  visit(&options, "options");
+  FrmConversionOptions conversion(nullptr, [](QWidget*) {});
+  conversion.sDataTransfer = std::string(kDefaultConversionOptionsPrefix);
+  conversion.Setup();
+  visit(&conversion, "conversion options");
+  FrmLanguage language;
+  language.Setup(LanguageList{{"English", "German"}, 1, true});
+  visit(&language, "language");
+  FrmPleaseWait wait;
+  visit(&wait, "please wait");
+  FrmTypeMatchNotification mismatch;
+  visit(&mismatch, "type mismatch");
+  FrmPromptWithDisableOption prompt;
+  visit(&prompt, "prompt with never show again");
+}
+
 const std::vector<WindowTour>& WindowTours() {
   static const std::vector<WindowTour> tours = {
       {"main window", TourMainWindow},
+      {"scheduler", TourScheduler},
+      {"dialogs", TourDialogs},
   };
   return tours;
 }
@@ -198,8 +254,19 @@ TEST_F(WindowTexts, EveryShownTextPassesThroughTranslate) {
     marking.dictTranslations[text.text] = "\u27e6" + text.text + "\u27e7";
   SetTranslatorState(marking);
 
+  const std::map<std::string, std::string> shown = TourTexts();
+  // The tours reach every window and state: a text of each is among them.
+  for (const char* english : {"Select Files/Folders", "Log", "Schedule a Job", "Calendar Based", "Options",
+                              "Select a Language:", "Conversion Options", "Never show this message again",
+                              "Transform: Resize Image", "Application Name"}) {
+    const std::string marked = "\u27e6" + std::string(english) + "\u27e7";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [&](const auto& entry) { return entry.first.find(marked) != std::string::npos; }))
+        << english;
+  }
+  EXPECT_GT(shown.size(), 200u);
   std::string unmarked;
-  for (const auto& [text, where] : TourTexts()) {
+  for (const auto& [text, where] : shown) {
     if (!HasLetters(text) || IsName(text) || text.find("\u27e6") != std::string::npos) continue;
     unmarked += "  \"" + text + "\"   (" + where + ")\n";
   }
