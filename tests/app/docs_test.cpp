@@ -86,7 +86,7 @@ TEST(HelpPages, EveryLinkAndAnchorResolves) {
   for (const std::string& page : pages) anchors[page] = Anchors(ReadText(JoinPath(ui::HelpFolder(), page)));
 
   static const std::regex link(R"re(\s(href|src)="([^"]*)")re");
-  std::set<std::string> linkedPages;
+  std::set<std::string> linkedPages, linkedFiles;
   for (const std::string& page : pages) {
     const std::string html = ReadText(JoinPath(ui::HelpFolder(), page));
     EXPECT_EQ(html.find("<!-- generated:"), std::string::npos) << page << " has a section left unfilled";
@@ -110,10 +110,15 @@ TEST(HelpPages, EveryLinkAndAnchorResolves) {
         EXPECT_TRUE(anchors[targetPage].contains(fragment)) << page << " links to a missing anchor " << target;
       }
       if (GetExtension(targetPage) == "html") linkedPages.insert(targetPage);
+      linkedFiles.insert(targetPage);
     }
   }
-  // Every page is reachable.
+  // Every page is reachable, and every screenshot of docs/screenshots is shown on a page.
   for (const std::string& page : pages) EXPECT_TRUE(linkedPages.contains(page)) << page << " is linked from nowhere";
+  const auto screenshots = ListFolder(JoinPath(ui::HelpFolder(), "screenshots"));
+  ASSERT_TRUE(screenshots.has_value());
+  for (const FolderEntry& shot : *screenshots)
+    EXPECT_TRUE(linkedFiles.contains("screenshots/" + shot.name)) << "no help page shows docs/screenshots/" << shot.name;
 }
 
 TEST(HelpPages, EveryProcessHasItsSectionAndEveryOperationItsPicture) {
