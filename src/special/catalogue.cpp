@@ -67,6 +67,13 @@ SpecialField Colour(int number, int tab) {
   return Whole(number, C::kColour, tab, "background colour", "", "0");
 }
 
+// A colour whose number the panel shows beside its swatch.
+SpecialField ColourWithNumber(int number, int tab) {
+  SpecialField f = Colour(number, tab);
+  f.showColourNumber = true;
+  return f;
+}
+
 SpecialField Byte(SpecialField f) {
   f.range = ArgumentRange::kByte;
   return f;
@@ -76,6 +83,13 @@ SpecialField Short(SpecialField f) {
   f.range = ArgumentRange::kShort;
   return f;
 }
+
+// A length in pixels, scaled with the preview's reduced copy.
+SpecialField Length(SpecialField f, PreviewScale scale = PreviewScale::kLength) {
+  f.previewScale = scale;
+  return f;
+}
+SpecialField LengthAtLeastOne(SpecialField f) { return Length(std::move(f), PreviewScale::kLengthAtLeastOne); }
 
 SpecialProcess Entry(int32_t id, std::string_view name, std::string_view listText,
                        std::string_view description, std::string_view operation,
@@ -100,8 +114,8 @@ std::vector<SpecialProcess> BuildCatalogue() {
       2, "SP_TRANSFORM_RESIZE", "Transform: Resize Image",
       "Resizes an image. Decreases or magnifies image size using various interpolation methods.", "Resize",
       {"Width And Height", "Interpolation", "Background Color"},
-      {Short(Whole(11, C::kBox1, 1, "width in pixels", "(pixels) Width of image", "100")),
-       Short(Whole(12, C::kBox2, 1, "height in pixels", "(pixels) Height of image", "100")),
+      {LengthAtLeastOne(Short(Whole(11, C::kBox1, 1, "width in pixels", "(pixels) Width of image", "100"))),
+       LengthAtLeastOne(Short(Whole(12, C::kBox2, 1, "height in pixels", "(pixels) Height of image", "100"))),
        Position(13, 2, "interpolation", "Method of interpolation of pixel color", {"None", "bilinear", "bicubic"}),
        Colour(14, 3), Check(15, 1, "keep aspect ratio", "Retain Aspect Ratio")});
   resize.fields[4].upperCaseTruth = true;
@@ -123,9 +137,9 @@ std::vector<SpecialProcess> BuildCatalogue() {
                       {Position(11, 1, "direction", "Specify a flip direction", {"Horizontal", "Vertical"})}));
   t.push_back(Entry(6, "SP_SHIFT", "Transform: Shift", "Moves an image as specified in the X and Y directions.",
                       "Shift", {"Offset", "Background Color"},
-                      {Whole(11, C::kBox1, 1, "horizontal offset in pixels", "(pixels) Horizontal offset", "0"),
-                       Whole(12, C::kBox2, 1, "vertical offset in pixels", "(pixels) Vertical offset", "0"),
-                       Colour(13, 2)}));
+                      {Length(Whole(11, C::kBox1, 1, "horizontal offset in pixels", "(pixels) Horizontal offset", "0")),
+                       Length(Whole(12, C::kBox2, 1, "vertical offset in pixels", "(pixels) Vertical offset", "0")),
+                       ColourWithNumber(13, 2)}));
   const auto correction = [] {
     return std::vector<SpecialField>{
         TruthList(11, 1, "vertical correction", "Specify a correction direction", {"Horizontal", "Vertical"}),
@@ -223,8 +237,8 @@ std::vector<SpecialProcess> BuildCatalogue() {
   t.push_back(Entry(32, "SP_DIFFUSE", "Effect: Diffuse", "Blurs image by shuffling pixels.", "Diffuse",
                       {"Distance and Penetration"},
                       {Real(11, C::kBox2, 1, "penetration", "Penetration. [>=0]", "10"),
-                       Whole(12, C::kBox1, 1, "maximum displacement in pixels",
-                             "(pixels) Maximum displacement distance of diffusion [Must be >= 0]", "10")}));
+                       Length(Whole(12, C::kBox1, 1, "maximum displacement in pixels",
+                                    "(pixels) Maximum displacement distance of diffusion [Must be >= 0]", "10"))}));
   t.push_back(Entry(33, "SP_DILATION", "Effect: Dilation", "Dilation effect.", "Dilation",
                       {"Color Level, Threshold and Square"},
                       {Check(11, 1, "square (not cross) dilation",
@@ -243,20 +257,20 @@ std::vector<SpecialProcess> BuildCatalogue() {
                        Byte(Whole(12, C::kBox1, 1, "colour level", "Color level to erode [0 to 255]", "40")),
                        Byte(Whole(13, C::kBox2, 1, "threshold", "Threshold level [0 to 255]", "40"))}));
   t.push_back(Entry(36, "SP_GAUSSIANBLUR", "Effect: Gaussian Blurr", "Apply Gaussian blur.", "GaussianBlur",
-                      {"Amount"}, {Whole(11, C::kBox1, 1, "fuzziness", "Fuzziness [0 to 255]", "1")}));
+                      {"Amount"}, {Length(Whole(11, C::kBox1, 1, "fuzziness", "Fuzziness [0 to 255]", "1"))}));
   t.push_back(Entry(37, "SP_HALFTONES", "Effect: Half tones", "Apply halftoning", "Halftones",
                       {"Size and Contrast"},
                       {Real(11, C::kBox2, 1, "contrast of the pattern", "Contrasting level of the halftone pattern",
                             "1"),
-                       Whole(12, C::kBox1, 1, "cell size", "Size of halftone cell [1 to 255]", "1")}));
+                       LengthAtLeastOne(Whole(12, C::kBox1, 1, "cell size", "Size of halftone cell [1 to 255]", "1"))}));
   t.push_back(Entry(38, "SP_MOSAIC", "Effect: Mosaic", "Mosaic effect.", "Mosaic", {"Tile Size and Complexity"},
                       {Check(11, 1, "no colour interpretation",
                              "No color interpratation (Unchecked is more realistic)"),
-                       Whole(12, C::kBox1, 1, "tile size in pixels", "(pixels) Tile size [>=1]", "6")}));
+                       LengthAtLeastOne(Whole(12, C::kBox1, 1, "tile size in pixels", "(pixels) Tile size [>=1]", "6"))}));
   t.push_back(Entry(39, "SP_MOTIONBLUR", "Effect: Motion Blur", "Motion Blur effect.", "MotionBlur",
                       {"Angle and Amount"},
                       {Real(11, C::kBox1, 1, "angle", "Angle [0.0 to 360.0]", "0"),
-                       Whole(12, C::kBox2, 1, "amount", "Amount of intensity [2 to 255]", "10")}));
+                       Length(Whole(12, C::kBox2, 1, "amount", "Amount of intensity [2 to 255]", "10"))}));
   t.push_back(Entry(40, "SP_RADIALBLUR", "Effect: Radial Blur", "Radial Blur effect.", "RadialBlur",
                       {"Displacement Level"},
                       {Real(11, C::kBox1, 1, "displacement in percent",
@@ -324,7 +338,7 @@ std::vector<SpecialProcess> BuildCatalogue() {
   t.push_back(std::move(positional));
   const auto size = [] {
     return std::vector<SpecialField>{
-        Whole(11, C::kBox1, 1, "filter size", "Size of the filtering [1 to 256]", "2")};
+        LengthAtLeastOne(Whole(11, C::kBox1, 1, "filter size", "Size of the filtering [1 to 256]", "2"))};
   };
   t.push_back(Entry(58, "SP_FILTERMINIMAL", "Filter: Minimal",
                       "Apply minimal filter. Increases sizes of zones with minimal colors brightness.",
@@ -403,7 +417,13 @@ std::vector<std::string_view> SpecialProcessTranslatedTexts() {
   };
   for (const SpecialProcess& p : SpecialProcessCatalogue()) {
     add(p.listText);
-    for (const SpecialField& field : p.fields) add(field.caption.empty() ? field.meaning : field.caption);
+    add(p.description);
+    for (const std::string_view tab : p.tabs) add(tab);
+    for (const SpecialField& field : p.fields) {
+      add(field.caption.empty() ? field.meaning : field.caption);
+      if (p.translateChoices)
+        for (const std::string_view choice : field.choices) add(choice);
+    }
   }
   return texts;
 }

@@ -38,6 +38,11 @@ enum class FieldControl { kBox1, kBox1b, kBox1c, kBox2, kList, kCheck, kColour }
 // file (the operation is never called with it).
 enum class ArgumentRange { kAny, kByte /* 0..255 */, kShort /* -32768..32767 */ };
 
+// How the panel's preview, which works on a copy reduced to the view's size, scales a value: a
+// length in pixels shrinks with the copy so the preview looks like the full-size result; with
+// kLengthAtLeastOne a length of 1 or more stays at least 1 (the operation needs one pixel).
+enum class PreviewScale { kNone, kLength, kLengthAtLeastOne };
+
 struct SpecialField {
   int number = 0;  // 11, 12, ...
   FieldType type = FieldType::kWhole;  // how the value is written
@@ -51,6 +56,8 @@ struct SpecialField {
   bool twoDecimals = false;     // a Real shown with two decimals in its box
   bool upperCaseTruth = false;  // written "TRUE"/"FALSE"; an empty or absent field reads false
   bool readAsReal = false;      // written as Whole, read as Real
+  PreviewScale previewScale = PreviewScale::kNone;
+  bool showColourNumber = false;  // a colour whose number the panel shows beside its swatch
 
   // The type the value is read as and held in.
   FieldType ReadType() const { return readAsReal ? FieldType::kReal : type; }
@@ -100,9 +107,10 @@ struct SettingsKeyDefault {
 // Every settings key with its default, in catalogue order.
 std::vector<SettingsKeyDefault> SpecialProcessSettingsKeys();
 
-// The catalogue's texts the program shows translated: every list text, and every field's caption
-// (its meaning when it has no caption), each once, in catalogue order. The language files are
-// checked against them.
+// The catalogue's texts the program shows translated: every list text, description and tab
+// caption, every field's caption (its meaning when it has no caption) and the choices of its
+// lists (not Resize's interpolation methods, shown as they stand), each once, in catalogue order.
+// The language files are checked against them.
 std::vector<std::string_view> SpecialProcessTranslatedTexts();
 
 // A plain list a window binds to a combo box: entry texts with their item data, and the

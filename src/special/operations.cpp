@@ -71,15 +71,20 @@ Status CheckArgumentRanges(const ProcessValues& values) {
 Status ApplyItemSpecialProcess(const clsConversionOptions& item, imaging::Image& image) {
   const SpecialProcess* process = FindSpecialProcess(item.lSpecialProcess);
   if (process == nullptr || process->operation.empty()) return Status::Ok();
-  const std::optional<ProcessValues> values = ReadItemProcessValues(item);
-  if (Status checked = CheckArgumentRanges(*values); !checked) return checked;
+  return ApplyProcessValues(*ReadItemProcessValues(item), image);
+}
+
+Status ApplyProcessValues(const ProcessValues& values, imaging::Image& image) {
+  const SpecialProcess* process = values.process();
+  if (process == nullptr || process->operation.empty()) return Status::Ok();
+  if (Status checked = CheckArgumentRanges(values); !checked) return checked;
   const auto found = Registry().find(process->id);
   if (found == Registry().end()) {
     return Status::Fail(std::string(process->operation) + " (" + Translate("special process") + " " +
                         std::to_string(process->id) + ") " + Translate("is not available"));
   }
   try {
-    return found->second(image, *values);
+    return found->second(image, values);
   } catch (const std::exception& e) {
     return Status::Fail(std::string(process->operation) + ": " + e.what());
   } catch (...) {

@@ -65,6 +65,9 @@ Status CheckArgumentRanges(const ProcessValues& values);
 
 // Applies the item's special process to the image (the handler of ApplySpecialProcess).
 Status ApplyItemSpecialProcess(const clsConversionOptions& item, imaging::Image& image);
+// What ApplyItemSpecialProcess does once the item's fields are read: checks the values' ranges
+// and applies their process's operation (the image passes through a process without one).
+Status ApplyProcessValues(const ProcessValues& values, imaging::Image& image);
 
 // The parameter checks of a special item when it is validated: for Resize a negative width or
 // height gives -200, an interpolation outside 0 to 2 gives -201; otherwise 0.

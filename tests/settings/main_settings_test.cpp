@@ -178,6 +178,16 @@ TEST_F(MainSettingsTest, FramePlacementOnlyInTheNormalState) {
   EXPECT_TRUE(FramePlacementNeedsRestore(odd));
 }
 
+TEST_F(MainSettingsTest, ImageViewerPlacementDefaultsAndNormalStateOnly) {
+  EXPECT_EQ(ReadImageViewerSettings(SettingsReader(ini)), (ImageViewerWindowSettings{0, 1000, 1000, 6500, 7200}));
+  ASSERT_TRUE(SaveImageViewerSettings(ini, {0, 1440, 720, 8000, 9000}));
+  EXPECT_EQ(ReadImageViewerSettings(SettingsReader(ini)), (ImageViewerWindowSettings{0, 1440, 720, 8000, 9000}));
+  ASSERT_TRUE(SaveImageViewerSettings(ini, {2, 1, 2, 3, 4}));
+  EXPECT_EQ(ReadWholeFile(ini), "[frmImageViewer]\nWindowState=2\nLeft=1440\nTop=720\nWidth=8000\nHeight=9000\n");
+  dir.WriteFile("QV_SearchHistory.INI", "[frmImageViewer]\nWindowState=7\nHeight=-3\nLeft=x\n");
+  EXPECT_EQ(ReadImageViewerSettings(SettingsReader(ini)), ImageViewerWindowSettings());
+}
+
 // Two processes save different sections at the same moment, round after round; after every
 // round both sections hold that round's values completely.
 TEST_F(MainSettingsTest, ConcurrentSavesOfDifferentSectionsLoseNothing) {

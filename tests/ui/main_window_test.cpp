@@ -10,7 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 #include <chrono>
 #include <deque>
@@ -20,6 +26,7 @@
 #include "engine/process_state.h"
 #include "job/job_file.h"
 #include "special/catalogue.h"
+#include "special/special_run.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "support/recording_prompter.h"
@@ -28,6 +35,7 @@
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_main_mdi.h"
 #include "ui/main/widgets.h"
+#include "ui/viewer/frm_image_viewer.h"
 
 namespace braxel::ui {
 namespace {
@@ -515,6 +523,183 @@ TEST_F(MainWindow, OpenFromDesktop) {
   EXPECT_EQ(BoxText(Composer().cbOriginalFile), dir.Sub("in/a.png"));
   EXPECT_EQ(BoxText(Composer().cbTargetFile), dir.Sub("in/a.jpg"));
   EXPECT_EQ(ToDo().Rows(), 3);
+}
+
+// ---- The viewer and the special-process panel in the window ----
+
+// Chooses a process in the list as a user does.
+void ChooseProcess(ItemComposer& composer, int32_t id) {
+  QComboBox* processes = composer.special->cbSpecialProcesses;
+  const int position = processes->findData(id);
+  ASSERT_GE(position, 0) << id;
+  processes->setCurrentIndex(position);
+  emit processes->activated(position);
+}
+
+void TypeInto(QLineEdit* box, const std::string& text) {
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(text));
+}
+
+// A Resize row composed in the panel, added, selected again after another process was shown,
+// updated, and run from the window: the resized files are written.
+TEST_F(MainWindow, ResizeRowFromThePanelRunsFromTheWindow) {
+  InstallSpecialProcesses();  // as the program's start-up does
+  FrmMain& main = Open();
+  test::WriteImage(dir.Sub("in/a.png"), 8, 80, 60);
+  test::WriteImage(dir.Sub("in/b.png"), 8, 40, 30);
+  Click(Composer().rbActionToDo[1]);
+  ChooseProcess(Composer(), 2);
+  SpecialParameters& parameters = *Composer().special->frameSpecialProcessParameters;
+  EXPECT_TRUE(parameters.isVisibleTo(frame.get()));
+  EXPECT_EQ(Composer().special->lblSpecialProcessDescription->text(),
+            "Resizes an image. Decreases or magnifies image size using various interpolation methods.");
+  SelectData(Composer().special->cbFileTypeOriginalSpecialized, 8);
+  Type(Composer().special->cbOriginalFileSpecialized, dir.Sub("in/*.png"));
+  Type(Composer().special->cbTargetFileSpecialized, dir.Sub("small/*.png"));
+  TypeInto(parameters.txtSpecialProcessTextEntry1, "20");
+  TypeInto(parameters.txtSpecialProcessTextEntry2, "15");
+  EXPECT_TRUE(main.session().bCurrentActionItemDirty);
+  const std::string fields = "20^15^0^0^FALSE^";
+  EXPECT_EQ(Composer().sSP_Details.Get(2), std::string(kDefaultConversionOptionsPrefix) + fields);
+  Click(main.Button("cmdAdd"));
+  ASSERT_EQ(ToDo().Rows(), 3) << testing::PrintToString(prompter->shown);
+  EXPECT_EQ(ToDo().Cell(1, todo::kAction), "S2");
+  EXPECT_EQ(ToDo().Cell(1, todo::kParams), std::string(kDefaultConversionOptionsPrefix) + fields);
+
+  // Another process, then the row again: the panel shows the row's parameters.
+  ChooseProcess(Composer(), 15);
+  TypeInto(parameters.txtSpecialProcessTextEntry1, "9");
+  Select(1);
+  EXPECT_EQ(SelectedData(Composer().special->cbSpecialProcesses), 2);
+  EXPECT_EQ(parameters.txtSpecialProcessTextEntry1->text(), "20");
+  EXPECT_EQ(parameters.txtSpecialProcessTextEntry2->text(), "15");
+  EXPECT_FALSE(main.session().bCurrentActionItemDirty);
+  // Update the row with a new width: the keep-aspect box follows the loaded input.
+  TypeInto(parameters.txtSpecialProcessTextEntry1, "40");
+  ASSERT_TRUE(main.Action("keyUpdate")->isEnabled());
+  Trigger("keyUpdate");
+  EXPECT_EQ(ToDo().Cell(1, todo::kParams), std::string(kDefaultConversionOptionsPrefix) + "40^15^0^0^FALSE^");
+
+  Trigger("mnuBeginConversionJob");
+  for (const char* name : {"a", "b"}) {
+    imaging::ImageFile file;
+    imaging::Image image;
+    ASSERT_TRUE(file.LoadImageFile(dir.Sub(std::string("small/") + name + ".png"), image)) << name;
+    EXPECT_EQ(image.width(), 40u);
+    EXPECT_EQ(image.height(), 15u);
+  }
+  EXPECT_NE(ToDo().Cell(1, todo::kPass), "");
+}
+
+// The viewer's three views follow the action: the input and output of a special item, the
+// preview of its process, which edits update; a conversion has no preview; a launch no viewer.
+TEST_F(MainWindow, ViewerShowsInputOutputAndThePreview) {
+  FrmMain& main = Open();
+  EmbeddedViewer& viewer = *main.viewer();
+  const std::string input = test::WriteImage(dir.Sub("in/a.png"), 8, 64, 48);
+  test::WriteImage(dir.Sub("out/a.png"), 8, 32, 24);
+  EXPECT_EQ(viewer.tsImageViewer->count(), 2);
+  Click(Composer().rbActionToDo[1]);
+  ChooseProcess(Composer(), 24);  // Invert, without parameters
+  EXPECT_EQ(viewer.tsImageViewer->count(), 3);
+  Type(Composer().special->cbOriginalFileSpecialized, input);
+  EXPECT_EQ(viewer.RememberedPath(0), input);
+  ASSERT_NE(viewer.LoadedInput(), nullptr);
+  Type(Composer().special->cbTargetFileSpecialized, dir.Sub("out/a.png"));
+  EXPECT_EQ(viewer.RememberedPath(1), dir.Sub("out/a.png"));
+  EXPECT_EQ(frame->Panel(8)->text(), "Image Width: [32], Image Height: [24]");
+  // The preview tab computes the process on the input.
+  viewer.SelectTab(3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); }, 30000));
+  const auto& shown = viewer.View(EmbeddedViewer::kPreview)->image();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->data()[0], 255 - viewer.LoadedInput()->data()[0]);
+  // A parameter edit previews at once and marks the item.
+  ChooseProcess(Composer(), 15);
+  main.session().bCurrentActionItemDirty = false;
+  TypeInto(Composer().special->frameSpecialProcessParameters->txtSpecialProcessTextEntry1, "-255");
+  EXPECT_TRUE(main.session().bCurrentActionItemDirty);
+  EXPECT_EQ(viewer.SelectedTab(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); }, 30000));
+  EXPECT_EQ(viewer.View(EmbeddedViewer::kPreview)->image()->data()[0], 0);
+  // A program launch hides the viewer; a conversion has two tabs again.
+  ChooseProcess(Composer(), SP_LAUNCH_PROGRAM);
+  EXPECT_FALSE(viewer.tsImageViewer->isVisibleTo(frame.get()));
+  EXPECT_FALSE(Composer().special->frameSpecialProcessParameters->isVisibleTo(frame.get()));
+  Click(Composer().rbActionToDo[0]);
+  EXPECT_TRUE(viewer.tsImageViewer->isVisibleTo(frame.get()));
+  EXPECT_EQ(viewer.tsImageViewer->count(), 2);
+  EXPECT_EQ(viewer.SelectedTab(), 1);
+}
+
+// The magnifier opens frmImageViewer over the input box's history; the file applied there goes
+// into the box without marking the item as edited.
+TEST_F(MainWindow, MagnifierPicksAFileThroughTheImageViewerWindow) {
+  FrmMain& main = Open();
+  const std::string first = test::WriteImage(dir.Sub("in/first.png"), 8, 16, 16);
+  const std::string second = test::WriteImage(dir.Sub("in/second.png"), 8, 24, 12);
+  Type(Composer().cbOriginalFile, first);
+  main.session().bCurrentActionItemDirty = false;
+  std::string caption, shownPath;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<FrmImageViewer*>(QApplication::activeModalWidget());
+    if (window == nullptr) return;
+    caption = window->windowTitle().toStdString();
+    shownPath = window->RememberedPath();
+    window->cbFile->setEditText(QString::fromStdString(second));
+    window->cmdApply->click();
+  });
+  main.viewer()->picZoomMainPicture[0]->click();
+  EXPECT_EQ(caption, "View and select Input File");
+  EXPECT_EQ(shownPath, first);
+  EXPECT_EQ(BoxText(Composer().cbOriginalFile), second);
+  EXPECT_EQ(main.historyLists()[HistoryId::mruSource].clnMRU().back(), second);
+  EXPECT_FALSE(main.session().bCurrentActionItemDirty);
+  EXPECT_EQ(main.viewer()->RememberedPath(0), second);
+}
+
+// "I NEED SOMETHING NOT LISTED!!!!!!!": the list goes back to its first entry and the request is
+// only asked about; Cancel leaves everything as it was.
+TEST_F(MainWindow, RequestEntryAsksAndChangesNothing) {
+  FrmMain& main = Open();
+  Click(Composer().rbActionToDo[1]);
+  ChooseProcess(Composer(), 15);
+  main.session().bCurrentActionItemDirty = false;
+  const std::string details = Composer().sSP_Details.Get(15);
+  ChooseProcess(Composer(), SP_NOT_LISTED);
+  QComboBox* processes = Composer().special->cbSpecialProcesses;
+  EXPECT_EQ(processes->currentIndex(), 0);
+  EXPECT_EQ(processes->currentText(), "[100] (*.*) Launch (Run) a program");
+  ASSERT_EQ(prompter->asked.size(), 1u);
+  EXPECT_EQ(prompter->asked[0], "Special Request|You can request that Tarnwell add a special processing feature.  Continue?");
+  EXPECT_FALSE(main.session().bCurrentActionItemDirty);
+  EXPECT_EQ(Composer().sSP_Details.Get(15), details);
+  // OK, then Cancel at the second question: the address is shown, no mail is started.
+  prompter->answers = {PromptAnswer::kOk, PromptAnswer::kCancel};
+  ChooseProcess(Composer(), SP_NOT_LISTED);
+  ASSERT_EQ(prompter->asked.size(), 3u);
+  EXPECT_NE(prompter->asked[2].find("\n\n EMail to: sales@tarnwell.com\n\n"), std::string::npos) << prompter->asked[2];
+  EXPECT_FALSE(main.session().bCurrentActionItemDirty);
+}
+
+// A process selected without being shown (as a restored setting selects it) composes an item
+// with its own stored values, never with the values of the process the panel shows.
+TEST_F(MainWindow, ProcessSelectedWithoutBeingShownComposesItsStoredValues) {
+  Open();
+  const std::string prefix(kDefaultConversionOptionsPrefix);
+  Click(Composer().rbActionToDo[1]);
+  ChooseProcess(Composer(), 15);
+  TypeInto(Composer().special->frameSpecialProcessParameters->txtSpecialProcessTextEntry1, "33");
+  ASSERT_TRUE(Composer().sSP_Details.Set(20, prefix + "0.7^"));
+  {
+    IgnoreGuiEvents ignore;
+    SelectData(Composer().special->cbSpecialProcesses, 20);
+  }
+  const clsConversionOptions item = Composer().ComposeItem();
+  EXPECT_EQ(item.sActionToDo, "S20");
+  EXPECT_EQ(item.sExtraParams, prefix + "0.7^");
+  EXPECT_EQ(Composer().sSP_Details.Get(15), prefix + "33^");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/common/desktop_services.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QStringList>
@@ -59,6 +60,18 @@ std::string SystemDesktopServices::PickFile(QWidget* owner, const std::string& t
   return dialog.selectedFiles().first().toStdString();
 }
 
+std::string SystemDesktopServices::PickSaveFile(QWidget* owner, const std::string& filter,
+                                                const std::string& start, int& filterIndex) {
+  QFileDialog dialog(owner, QString(), QString::fromStdString(start));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = QtNameFilters(filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+  filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return dialog.selectedFiles().first().toStdString();
+}
+
 std::string SystemDesktopServices::PickFolder(QWidget* owner, const std::string& start) {
   QString folder = QFileDialog::getExistingDirectory(
       owner, QString::fromStdString(Translate("Browse For Folder")), QString::fromStdString(start));
@@ -71,6 +84,12 @@ std::optional<QFont> SystemDesktopServices::PickFont(QWidget* owner, const QFont
   const QFont font = QFontDialog::getFont(&ok, start, owner);
   if (!ok) return std::nullopt;
   return font;
+}
+
+std::optional<QColor> SystemDesktopServices::PickColour(QWidget* owner, const QColor& start) {
+  QColorDialog dialog(start, owner);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedColor();
 }
 
 bool SystemDesktopServices::OpenUrl(const std::string& url) {

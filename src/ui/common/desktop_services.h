@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the windows ask of the desktop, behind an interface so tests answer it: the file, folder
-// and font dialogs, and opening web pages and files with the desktop's default applications.
+// What the windows ask of the desktop, behind an interface so tests answer it: the file, folder,
+// font and colour dialogs, and opening web pages and files with the desktop's default
+// applications.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 #include <memory>
@@ -21,23 +23,32 @@ class DesktopServices {
   // ignored), otherwise for opening. `filterIndex` (1 = first) selects the filter shown first.
   virtual std::string PickFile(QWidget* owner, const std::string& title, const std::string& filter,
                                int filterIndex, const std::string& start) = 0;
+  // A save dialog that also tells which filter entry the name was chosen under: the file, ""
+  // when cancelled; `filterIndex` (1 = first) is the entry chosen.
+  virtual std::string PickSaveFile(QWidget* owner, const std::string& filter, const std::string& start,
+                                   int& filterIndex) = 0;
   // PickFolder: the chosen folder without a trailing separator, "" when cancelled.
   virtual std::string PickFolder(QWidget* owner, const std::string& start) = 0;
   // The font dialog, starting from `start`; nullopt when cancelled.
   virtual std::optional<QFont> PickFont(QWidget* owner, const QFont& start) = 0;
+  // The colour dialog, starting from `start`; nullopt when cancelled.
+  virtual std::optional<QColor> PickColour(QWidget* owner, const QColor& start) = 0;
   // Opens a web page in the default browser; false when nothing could be started.
   virtual bool OpenUrl(const std::string& url) = 0;
   // Opens a file with its default application; false when nothing could be started.
   virtual bool OpenFile(const std::string& path) = 0;
 };
 
-// Qt's dialogs and xdg-open.
+// Qt's dialogs (QColorDialog for colours) and xdg-open.
 class SystemDesktopServices : public DesktopServices {
  public:
   std::string PickFile(QWidget* owner, const std::string& title, const std::string& filter,
                        int filterIndex, const std::string& start) override;
+  std::string PickSaveFile(QWidget* owner, const std::string& filter, const std::string& start,
+                           int& filterIndex) override;
   std::string PickFolder(QWidget* owner, const std::string& start) override;
   std::optional<QFont> PickFont(QWidget* owner, const QFont& start) override;
+  std::optional<QColor> PickColour(QWidget* owner, const QColor& start) override;
   bool OpenUrl(const std::string& url) override;
   bool OpenFile(const std::string& path) override;
 };

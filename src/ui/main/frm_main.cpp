@@ -34,6 +34,7 @@
 #include "ui/main/composer_rules.h"
 #include "ui/main/pictures.h"
 #include "ui/main/widgets.h"
+#include "ui/viewer/frm_image_viewer.h"
 
 namespace braxel::ui {
 namespace {
@@ -117,27 +118,10 @@ void FrmMain::BuildLayout() {
   scroll->setMinimumWidth(composer_->sizeHint().width() + 24);
   topLayout->addWidget(scroll, 0);
 
-  auto* frameImageViewer = new QFrame(top);
-  frameImageViewer->setObjectName("frameImageViewerPlace");
-  auto* viewerLayout = new QVBoxLayout(frameImageViewer);
-  viewerLayout->setContentsMargins(0, 0, 0, 0);
-  tsImageViewer_ = new QTabWidget(frameImageViewer);
-  tsImageViewer_->setObjectName("tsImageViewer");
-  int view = 0;
-  for (const char* caption : {TranslatableText("View Input"), TranslatableText("View output")}) {
-    auto* canvas = new QFrame(tsImageViewer_);
-    canvas->setObjectName(QString("frameImageViewer(%1)").arg(view++));
-    canvas->setFrameShape(QFrame::StyledPanel);
-    canvas->setFrameShadow(QFrame::Sunken);
-    canvas->setAutoFillBackground(true);
-    QPalette palette = canvas->palette();
-    palette.setColor(QPalette::Window, QColor(72, 76, 82));
-    canvas->setPalette(palette);
-    tsImageViewer_->addTab(canvas, Tr(caption));
-  }
-  tsImageViewer_->setMinimumWidth(kViewerWidth / 2);
-  viewerLayout->addWidget(tsImageViewer_);
-  topLayout->addWidget(frameImageViewer, 1);
+  viewer_ = new EmbeddedViewer(*this, top);
+  viewer_->setMinimumWidth(kViewerWidth / 2);
+  topLayout->addWidget(viewer_, 1);
+  preview_ = new SpecialProcessPreview(*this, *composer_->special->frameSpecialProcessParameters, *viewer_, this);
 
   // The job list.
   auto* frameToDo = new QFrame(splitter);
@@ -769,13 +753,54 @@ void FrmMain::ItemEdited() {
   UpdateMenuToolbar();
 }
 
-void FrmMain::LoadImageViewer(int view, bool force) {
-  if (extensions_.loadImageViewer) extensions_.loadImageViewer(view, force);
+void FrmMain::LoadImageViewer(int view, bool force) { viewer_->LoadImageViewer(view, force); }
+
+void FrmMain::ClearFrame(int view) { viewer_->ClearFrame(view); }
+
+void FrmMain::ViewerFollowsAction(int32_t specialProcess) {
+  viewer_->SetViewerShown(specialProcess != SP_LAUNCH_PROGRAM);
+  if (specialProcess == SP_NOT_LISTED) viewer_->SetPreviewTab(false);
+  else if (specialProcess != SP_LAUNCH_PROGRAM) viewer_->SetPreviewTab(true);
 }
 
-void FrmMain::ClearFrame(int view) {
-  if (extensions_.clearFrame) extensions_.clearFrame(view);
+void FrmMain::UpdatePreview(EditSource source) { preview_->Update(source); }
+
+bool FrmMain::UpdatePreview() { return preview_->Update(EditSource::kOther); }
+
+void FrmMain::SpecialProcessChosen() {
+  if (!settings_.bAutoLoadImages || viewer_->SelectedTab() != 3) return;
+  preview_->Update(EditSource::kOther);
+  viewer_->UpdateGUIForImageViewer(EmbeddedViewer::kPreview);
 }
+
+std::string FrmMain::ViewBoxText(int view) { return BoxText(composer_->ViewBox(view)); }
+
+void FrmMain::ShowStatus(const std::string& text) {
+  session_.SetPanel(panel::kCurrentFile, text);
+  emit panelsChanged();
+}
+
+void FrmMain::OpenImageViewerWindow(int view) {
+  const bool specialAction = composer_->sActionToDo() == "S";
+  const HistoryId id = view == 0 ? (specialAction ? HistoryId::mruSourceSpecialized : HistoryId::mruSource)
+                                 : (specialAction ? HistoryId::mruTargetSpecialized : HistoryId::mruTarget);
+  clsMRU& list = lists_[id];
+  list.AddUniqueItemToCollection(BoxText(composer_->ViewBox(view)));
+  {
+    FrmImageViewer window(this);
+    window.setWindowTitle(Tr(view == 0 ? "View and select Input File" : "View and select Output File"));
+    window.Setup(HistoryDescriptor(id).name, list);
+  }
+  composer_->FillHistories(lists_, composer_->sActionToDo());
+  // The view shows the file the box now names.
+  if (settings_.bAutoLoadImages) LoadImageViewer(view, false);
+}
+
+void FrmMain::FocusJobGrid() { fgToDo_->setFocus(); }
+
+SpecialPanelValues FrmMain::PanelValues() { return composer_->PanelValues(); }
+
+SpecialProcessDetails& FrmMain::Details() { return composer_->sSP_Details; }
 
 void FrmMain::OpenConversionOptions() {
   if (!extensions_.conversionOptions) return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmMain: the main window, shown inside the frame window. It owns the job session (the to-do and
 // log grids, the run state, the job file), the window's settings and history lists, and assembles
-// the item composer, the job grid, the log grid and the viewer's place. Every command of its
+// the item composer, the job grid, the log grid and the embedded viewer. Every command of its
 // menus, tool bar, pop-up menu and job buttons comes from the one command table and goes through
 // Run(); UpdateMenuToolbar applies the command state rules to all of them.
 #pragma once
@@ -25,6 +25,8 @@
 #include "ui/main/grid_model.h"
 #include "ui/main/item_composer.h"
 #include "ui/main/qt_dialogs.h"
+#include "ui/panels/special_process_preview.h"
+#include "ui/viewer/embedded_viewer.h"
 
 class QMenu;
 class QAction;
@@ -42,9 +44,6 @@ struct WindowExtensions {
   std::function<bool(QWidget* owner)> privacyMode;        // the privacy menu entry; true when toggled
   // The prompt with "Never show this message again": returns whether the box was ticked.
   std::function<bool(QWidget* owner, const std::string& caption, const std::string& text)> noticeWithDisable;
-  // The embedded viewer: load a view (0 input, 1 output) from the item's boxes, clear a view.
-  std::function<void(int view, bool force)> loadImageViewer;
-  std::function<void(int view)> clearFrame;
   // frmTypeMatchNotification for an input whose extension does not match its format: true to
   // continue.
   std::function<bool(QWidget* owner)> confirmTypeMismatch;
@@ -53,7 +52,7 @@ struct WindowExtensions {
   std::function<void()> unload;
 };
 
-class FrmMain : public QMainWindow, public JobWindow, public ComposerHost {
+class FrmMain : public QMainWindow, public JobWindow, public ComposerHost, public ViewerHost, public PreviewHost {
   Q_OBJECT
  public:
   explicit FrmMain(QWidget* parent = nullptr);
@@ -65,6 +64,8 @@ class FrmMain : public QMainWindow, public JobWindow, public ComposerHost {
   ItemComposer* composer() const { return composer_; }
   GridView* jobGrid() const { return fgToDo_; }
   GridView* logGrid() const { return fgLog_; }
+  EmbeddedViewer* viewer() const { return viewer_; }
+  SpecialProcessPreview* preview() const { return preview_; }
   QTabWidget* tabs() const { return ts_; }
   // The control of a command table name: a QAction (tool bar, menus) or a QPushButton.
   QAction* Action(std::string_view name) const;
@@ -130,6 +131,22 @@ class FrmMain : public QMainWindow, public JobWindow, public ComposerHost {
   void ClearFrame(int view) override;
   FilePicker& Pickers() override { return *picker_; }
   void OpenConversionOptions() override;
+  void ViewerFollowsAction(int32_t specialProcess) override;
+  void UpdatePreview(EditSource source) override;
+  void SpecialProcessChosen() override;
+
+  // ViewerHost.
+  std::string ViewBoxText(int view) override;
+  void ShowStatus(const std::string& text) override;
+  bool UpdatePreview() override;
+  // The magnifier: frmImageViewer over the view's box and its history list; the box then shows
+  // the list's newest entry (the file applied there) without marking the item as edited.
+  void OpenImageViewerWindow(int view) override;
+  void FocusJobGrid() override;
+
+  // PreviewHost.
+  SpecialPanelValues PanelValues() override;
+  SpecialProcessDetails& Details() override;
 
  signals:
   // The window caption (the job file's name, "*" for a new job) changed.
@@ -170,7 +187,8 @@ class FrmMain : public QMainWindow, public JobWindow, public ComposerHost {
   GridModel* logModel_ = nullptr;
   GridView* fgToDo_ = nullptr;
   GridView* fgLog_ = nullptr;
-  QTabWidget* tsImageViewer_ = nullptr;
+  EmbeddedViewer* viewer_ = nullptr;
+  SpecialProcessPreview* preview_ = nullptr;
   QTimer* Timer1_ = nullptr;
   int timerCount_ = 0;
   bool gridEventsSuppressed_ = false;

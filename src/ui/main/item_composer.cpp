@@ -26,18 +26,6 @@ namespace {
 
 constexpr char kSalesAddress[] = "sales@tarnwell.com";
 
-// Sets bIgnoreGuiEvents for a scope and restores the previous value, also on early returns.
-class IgnoreGuiEvents {
- public:
-  IgnoreGuiEvents() : previous_(Process().bIgnoreGuiEvents.exchange(true)) {}
-  ~IgnoreGuiEvents() { Process().bIgnoreGuiEvents = previous_; }
-  IgnoreGuiEvents(const IgnoreGuiEvents&) = delete;
-  IgnoreGuiEvents& operator=(const IgnoreGuiEvents&) = delete;
-
- private:
-  bool previous_;
-};
-
 bool Wildcard(const std::string& text) { return text.find('*') != std::string::npos; }
 
 // A parameter string holds the eleven conversion-option fields first.
@@ -160,6 +148,12 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
           [this] { TargetFileSpecializedChanged(); });
   connect(special->cbCommandLine, &QComboBox::editTextChanged, this, [this] { CommandLineChanged(); });
   connect(special->cbSpecialProcesses, &QComboBox::activated, this, [this] { SpecialProcessChosen(); });
+  // Every parameter edit is previewed (which records it in sSP_Details) and marks the item.
+  connect(special->frameSpecialProcessParameters, &SpecialParameters::edited, this, [this](EditSource source) {
+    if (Ignoring()) return;
+    host_.UpdatePreview(source);
+    Edited();
+  });
 
   connect(cmdSelectSourceFile, &QPushButton::clicked, this, [this] {
     const int32_t format = lConversionMethod_ == 1 ? SelectedData(cbFileTypeOriginal) : UNSET_FILE_TYPE;
@@ -358,6 +352,7 @@ void ItemComposer::RefreshGUIOptions() {
     frameSelectOriginal->show();
     frameSelectTarget->show();
     rbActionToDo[0]->setChecked(true);
+    host_.ViewerFollowsAction(SP_NOT_LISTED);
   } else if (sActionToDo_.find('S') != std::string::npos) {
     RefreshGUISpecializedProcess();
   }
@@ -367,21 +362,19 @@ void ItemComposer::RefreshGUISpecializedProcess() {
   const int32_t id = SelectedData(special->cbSpecialProcesses, SP_NOT_LISTED);
   special->frameCommandLine->hide();
   special->frameSelectFilesForSpecialProcessing->hide();
-  if (id != SP_LAUNCH_PROGRAM) {
-    special->frameSelectFilesForSpecialProcessing->show();
-    // Showing a process loads the conversion options stored with it.
-    if (const SpecialProcess* process = FindSpecialProcess(id)) {
-      ProcessValues values(*process);
-      std::string prefix;
-      if (ReadSpecialProcessParams(sSP_Details.Get(id), values, prefix)) sImageConversionOptions = prefix;
-    }
-  } else {
-    special->frameCommandLine->show();
-  }
+  // The description, tabs and parameters of the process; showing it also loads the conversion
+  // options stored with it.
+  SpecialParameters* parameters = special->frameSpecialProcessParameters;
+  parameters->ShowProcess(id, sSP_Details, sImageConversionOptions);
+  special->lblSpecialProcessDescription->setText(Q(parameters->panel().contents().description));
+  parameters->setVisible(id != SP_LAUNCH_PROGRAM);
+  if (id != SP_LAUNCH_PROGRAM) special->frameSelectFilesForSpecialProcessing->show();
+  else special->frameCommandLine->show();
   frameSelectOriginal->hide();
   frameSelectTarget->hide();
   rbActionToDo[1]->setChecked(true);
   special->show();
+  host_.ViewerFollowsAction(id);
 }
 
 void ItemComposer::SpecialProcessChosen() {
@@ -405,6 +398,7 @@ void ItemComposer::SpecialProcessChosen() {
     return;
   }
   RefreshGUIOptions();
+  host_.SpecialProcessChosen();
   Edited();
 }
 
@@ -424,7 +418,24 @@ SpecialPanelValues ItemComposer::PanelValues() const {
   values.priorityClass = SelectedData(special->cbCommandLineThreadPriority, kPriorityNormal);
   values.windowState = SelectedData(special->cbCommandLineWindowState, kWindowNormal);
   values.waitSeconds = special->txtCommandLineWaitTimeInSeconds->text().toStdString();
+  const SpecialParameters* parameters = special->frameSpecialProcessParameters;
+  if (parameters->panel().contents().process == values.process) {
+    parameters->FillValues(values);
+  } else {
+    // A process chosen without being shown (a window mode, a restored setting): its stored
+    // values stand for the controls, so an item never takes another process's values.
+    ParameterPanel stored;
+    std::string options = values.conversionOptions;
+    stored.ShowProcess(values.process, sSP_Details, options);
+    stored.FillValues(values);
+  }
   return values;
+}
+
+QComboBox* ItemComposer::ViewBox(int view) const {
+  const bool specialAction = sActionToDo_.find('S') != std::string::npos && sActionToDo_.find('C') == std::string::npos;
+  if (view == 0) return specialAction ? special->cbOriginalFileSpecialized : cbOriginalFile;
+  return specialAction ? special->cbTargetFileSpecialized : cbTargetFile;
 }
 
 clsConversionOptions ItemComposer::ComposeItem() {
@@ -446,18 +457,8 @@ clsConversionOptions ItemComposer::ComposeItem() {
     return item;
   }
   SpecialPanelValues values = PanelValues();
-  // Until the parameter controls of a process are shown, its stored values stand for them.
-  const std::string stored = sSP_Details.Get(values.process);
   clsConversionOptions item;
   GetSpecialItemFromPanel(values, sSP_Details, item);
-  if (const SpecialProcess* process = FindSpecialProcess(values.process);
-      process != nullptr && values.process != SP_LAUNCH_PROGRAM) {
-    ProcessValues stepValues(*process);
-    std::string prefix;
-    ReadSpecialProcessParams(stored, stepValues, prefix);
-    item.sExtraParams = WriteSpecialProcessParams(values.conversionOptions, stepValues);
-    sSP_Details.Set(values.process, item.sExtraParams);
-  }
   if (values.outputText != BoxText(special->cbTargetFileSpecialized)) {
     IgnoreGuiEvents ignore;
     SetBoxText(special->cbTargetFileSpecialized, values.outputText);
@@ -552,6 +553,8 @@ void ItemComposer::FillLists() {
   FillCombo(special->cbCommandLineThreadPriority, list);
   for (size_t i = 0; i < chosen.size(); ++i)
     if (chosen[i]) SelectData(lists[i], *chosen[i]);
+  // The chosen process's description, tabs, captions and choices in the new language.
+  if (sActionToDo_ == "S") RefreshGUISpecializedProcess();
 }
 
 HistoryLists::ItemTexts ItemComposer::HistoryTexts() const {

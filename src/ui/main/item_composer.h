@@ -17,6 +17,7 @@
 #include "job/job_list.h"
 #include "settings/history_lists.h"
 #include "settings/main_settings.h"
+#include "special/parameter_panel.h"
 #include "special/parameter_string.h"
 #include "ui/main/qt_dialogs.h"
 #include "ui/panels/special_process_panel.h"
@@ -33,6 +34,14 @@ class ComposerHost {
   // The embedded viewer (view 0 input, 1 output).
   virtual void LoadImageViewer(int view, bool force) = 0;
   virtual void ClearFrame(int view) = 0;
+  // The viewer follows the action: a conversion (SP_NOT_LISTED) has no preview tab, an image
+  // process has one, and a program launch hides the viewer.
+  virtual void ViewerFollowsAction(int32_t specialProcess) = 0;
+  // The preview update of the special-process panel for an edit of `source`.
+  virtual void UpdatePreview(EditSource source) = 0;
+  // A process was chosen in the list: the preview shows it when the preview tab is selected and
+  // images load automatically.
+  virtual void SpecialProcessChosen() = 0;
   virtual FilePicker& Pickers() = 0;
   // cmdImageConversionAdvancedOptions: the conversion options dialog.
   virtual void OpenConversionOptions() = 0;
@@ -60,13 +69,18 @@ class ItemComposer : public QWidget {
   clsConversionOptions ComposeItem();
   // Shows a job row in the controls (UpdateGUI_..._ViaCellContents) with bIgnoreGuiEvents set.
   void ShowRow(const Grid& fgToDo, int row);
+  // The special-process panel as plain values (GetSpecialItemFromPanel's input).
+  SpecialPanelValues PanelValues() const;
+  // The box whose file the viewer's view 0 (input) or 1 (output) shows for the current action.
+  QComboBox* ViewBox(int view) const;
 
   // The history lists shown in the boxes, newest first: those of action "C" or "S", or all of
   // them for an empty action.
   void FillHistories(const HistoryLists& lists, const std::string& action = "");
   HistoryLists::ItemTexts HistoryTexts() const;
   // Fills the format, special-process, window-state and priority lists with their entries in the
-  // current language; a refill keeps each list's choice.
+  // current language; a refill keeps each list's choice. A chosen special process is shown again,
+  // so its parameters' captions follow the language too.
   void FillLists();
 
   // The settings the composer's controls restore and keep.
@@ -125,7 +139,6 @@ class ItemComposer : public QWidget {
   void PickFolderInto(QComboBox* box, int32_t format);
   void Launch(QComboBox* box);
   void LaunchProgram();
-  SpecialPanelValues PanelValues() const;
 
   ComposerHost& host_;
   std::string sActionToDo_ = "C";

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include "engine/process_state.h"
 #include "engine/translate.h"
 #include "platform/text.h"
 #include "ui/common/translate_form.h"
@@ -15,6 +16,13 @@
 namespace braxel::ui {
 
 QString Tr(std::string_view english) { return QString::fromStdString(Translate(english)); }
+
+IgnoreGuiEvents::IgnoreGuiEvents() : previous_(Process().bIgnoreGuiEvents.exchange(true)) {}
+IgnoreGuiEvents::~IgnoreGuiEvents() { Process().bIgnoreGuiEvents = previous_; }
+bool IgnoringGuiEvents() { return Process().bIgnoreGuiEvents; }
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 QFrame* MakeHeaderFrame(const char* objectName, std::string_view header, QWidget* parent) {
   auto* frame = new QFrame(parent);

@@ -21,6 +21,29 @@ namespace braxel::ui {
 // The translation of an English text as a QString.
 QString Tr(std::string_view english);
 
+// Sets bIgnoreGuiEvents for a scope and restores the previous value, also on early returns.
+class IgnoreGuiEvents {
+ public:
+  IgnoreGuiEvents();
+  ~IgnoreGuiEvents();
+  IgnoreGuiEvents(const IgnoreGuiEvents&) = delete;
+  IgnoreGuiEvents& operator=(const IgnoreGuiEvents&) = delete;
+
+ private:
+  bool previous_;
+};
+// True while the window's change handlers do nothing.
+bool IgnoringGuiEvents();
+
+// The hourglass pointer for a scope.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // A frame with its header band (a label on a gradient) above a body; the body's layout is the
 // frame's layout below the header.
 QFrame* MakeHeaderFrame(const char* objectName, std::string_view header, QWidget* parent);

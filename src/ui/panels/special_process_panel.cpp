@@ -28,13 +28,7 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   lblSpecialProcessDescription->setWordWrap(true);
   layout->addWidget(lblSpecialProcessDescription);
 
-  frameSpecialProcessParameters = new QFrame(this);
-  frameSpecialProcessParameters->setObjectName("frameSpecialProcessParameters");
-  auto* parameters = new QVBoxLayout(frameSpecialProcessParameters);
-  parameters->setContentsMargins(0, 0, 0, 0);
-  tsSpecialProcessParameters = new QTabBar(frameSpecialProcessParameters);
-  tsSpecialProcessParameters->setObjectName("tsSpecialProcessParameters");
-  parameters->addWidget(tsSpecialProcessParameters);
+  frameSpecialProcessParameters = new SpecialParameters(this);
   frameSpecialProcessParameters->hide();
   layout->addWidget(frameSpecialProcessParameters);
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The special-process area of the main window (frameSpecializedAction): the process list, the
-// place of the parameter controls, the file fields of an image process and the launch fields of
-// a program launch. It only builds and holds the controls; the item composer gives them their
-// behaviour.
+// The special-process area of the main window (frameSpecializedAction): the process list and its
+// description, the parameter controls (SpecialParameters), the file fields of an image process
+// and the launch fields of a program launch. It only builds and holds the controls; the item
+// composer gives them their behaviour.
 #pragma once
 
 #include <QCheckBox>
@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
+
+#include "ui/panels/special_parameters.h"
 
 namespace braxel::ui {
 
@@ -22,9 +23,8 @@ class SpecialProcessPanel : public QFrame {
 
   QComboBox* cbSpecialProcesses;
   QLabel* lblSpecialProcessDescription;
-  // The parameter controls' place: the tab strip of parameter groups and their frame.
-  QFrame* frameSpecialProcessParameters;
-  QTabBar* tsSpecialProcessParameters;
+  // The parameter controls with their tab strip tsSpecialProcessParameters.
+  SpecialParameters* frameSpecialProcessParameters;
 
   QFrame* frameSelectFilesForSpecialProcessing;
   QComboBox* cbOriginalFileSpecialized;

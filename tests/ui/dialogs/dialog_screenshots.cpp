@@ -33,29 +33,12 @@
 #include "ui/main/item_composer.h"
 #include "ui/main/widgets.h"
 #include "ui/main/window_dialogs.h"
-
-namespace {
-
-bool Save(QWidget* window, const QString& folder, const QString& name) {
-  window->show();
-  if (!QTest::qWaitForWindowExposed(window)) return false;
-  QTest::qWait(50);
-  const bool saved = window->grab().save(folder + "/" + name + ".png");
-  window->hide();
-  if (!saved) std::fprintf(stderr, "could not write %s\n", qPrintable(name));
-  return saved;
-}
-
-}  // namespace
+#include "ui/screenshot_support.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(folder);
+  const QString folder = braxel::test::PictureFolder(argc, argv);
+  if (folder.isEmpty()) return 2;
   using namespace braxel;
   bool ok = true;
 
@@ -67,7 +50,7 @@ int main(int argc, char** argv) {
                         "frmConversionOptions-Tags"};
   for (int i = 0; i < 3; ++i) {
     conversion.SSTab1->setCurrentIndex(i);
-    ok = Save(&conversion, folder, tabs[i]) && ok;
+    ok = test::SaveWindowPicture(&conversion, folder, tabs[i]) && ok;
   }
 
   Session session;
@@ -77,26 +60,26 @@ int main(int argc, char** argv) {
   session.sLogFile = "/home/me/Documents/braxel.log";
   bool autoLoad = true;
   ui::FrmOptions options({session, autoLoad});
-  ok = Save(&options, folder, "frmOptions") && ok;
+  ok = test::SaveWindowPicture(&options, folder, "frmOptions") && ok;
 
   ui::FrmLanguage language;
   language.Setup({{"English", "French", "German", "Spanish"}, 2, true});
-  ok = Save(&language, folder, "frmLanguage") && ok;
+  ok = test::SaveWindowPicture(&language, folder, "frmLanguage") && ok;
 
   ui::FrmPleaseWait wait;
   wait.lblHeader->setText("Braxel!");
   wait.lblLine1->setText(QString::fromStdString(ui::VersionLine(1, 0, 0)));
   wait.lblLine2->setText("Tarnwell, Inc.");
-  ok = Save(&wait, folder, "frmPleaseWait") && ok;
+  ok = test::SaveWindowPicture(&wait, folder, "frmPleaseWait") && ok;
 
   ui::FrmTypeMatchNotification mismatch;
-  ok = Save(&mismatch, folder, "frmTypeMatchNotification") && ok;
+  ok = test::SaveWindowPicture(&mismatch, folder, "frmTypeMatchNotification") && ok;
 
   ui::FrmPromptWithDisableOption prompt;
   const PrivacyPrompt texts = PrivacyPromptTexts();
   prompt.setWindowTitle(QString::fromStdString(texts.caption));
   prompt.lblNotification->setText(QString::fromStdString(texts.text));
-  ok = Save(&prompt, folder, "frmPromptWithDisableOption") && ok;
+  ok = test::SaveWindowPicture(&prompt, folder, "frmPromptWithDisableOption") && ok;
 
   SystemSchedulerClock clock;
   HistoryLists lists;
@@ -107,12 +90,12 @@ int main(int argc, char** argv) {
   scheduler.chkWeekday[5]->setChecked(true);
   scheduler.cbHours->setCurrentText("9");
   scheduler.cbAmPm->setCurrentText("PM");
-  ok = Save(&scheduler, folder, "frmScheduler-Calendar") && ok;
+  ok = test::SaveWindowPicture(&scheduler, folder, "frmScheduler-Calendar") && ok;
   scheduler.optTimeBased->setChecked(true);
   scheduler.txtMinutes->setText("30");
-  ok = Save(&scheduler, folder, "frmScheduler-TimeBased") && ok;
+  ok = test::SaveWindowPicture(&scheduler, folder, "frmScheduler-TimeBased") && ok;
   scheduler.tsScheduler->setCurrentIndex(1);
-  ok = Save(&scheduler, folder, "frmScheduler-Options") && ok;
+  ok = test::SaveWindowPicture(&scheduler, folder, "frmScheduler-Options") && ok;
 
   // The main window in German, as it starts with German chosen, with one item composed.
   QTemporaryDir home;
@@ -130,7 +113,7 @@ int main(int argc, char** argv) {
     ui::SelectData(composer.cbFileTypeTarget, 1);
     ui::SetBoxText(composer.cbOriginalFile, "/home/me/Pictures/Holiday/*.png");
     ui::SetBoxText(composer.cbTargetFile, "/home/me/Pictures/Holiday/jpeg/*.jpg");
-    ok = Save(&frame, folder, "frmMainMDI-German") && ok;
+    ok = test::SaveWindowPicture(&frame, folder, "frmMainMDI-German") && ok;
     frame.main()->session().bAskToSaveBXJFileBeforeExit = false;
   }
 

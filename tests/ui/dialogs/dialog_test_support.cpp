@@ -26,6 +26,17 @@ std::string ScriptedDesktop::PickFile(QWidget*, const std::string& title, const 
   return file;
 }
 
+std::string ScriptedDesktop::PickSaveFile(QWidget*, const std::string& filter, const std::string&,
+                                          int& filterIndex) {
+  filters.push_back(filter);
+  ++saveDialogs;
+  if (saveFiles.empty()) return "";
+  const auto [file, index] = saveFiles.front();
+  saveFiles.pop_front();
+  filterIndex = index;
+  return file;
+}
+
 std::string ScriptedDesktop::PickFolder(QWidget*, const std::string& start) {
   folderStarts.push_back(start);
   if (folders.empty()) return "";
@@ -40,6 +51,14 @@ std::optional<QFont> ScriptedDesktop::PickFont(QWidget*, const QFont& start) {
   font.setFamily(QString::fromStdString(fonts.front()));
   fonts.pop_front();
   return font;
+}
+
+std::optional<QColor> ScriptedDesktop::PickColour(QWidget*, const QColor& start) {
+  colourStarts.push_back(start);
+  if (colours.empty()) return std::nullopt;
+  const std::optional<QColor> colour = colours.front();
+  colours.pop_front();
+  return colour;
 }
 
 bool ScriptedDesktop::OpenUrl(const std::string& url) {

@@ -32,14 +32,22 @@ class ScriptedDesktop : public ui::DesktopServices {
  public:
   std::string PickFile(QWidget* owner, const std::string& title, const std::string& filter,
                        int filterIndex, const std::string& start) override;
+  std::string PickSaveFile(QWidget* owner, const std::string& filter, const std::string& start,
+                           int& filterIndex) override;
   std::string PickFolder(QWidget* owner, const std::string& start) override;
   std::optional<QFont> PickFont(QWidget* owner, const QFont& start) override;
+  std::optional<QColor> PickColour(QWidget* owner, const QColor& start) override;
   bool OpenUrl(const std::string& url) override;
   bool OpenFile(const std::string& path) override;
 
   std::deque<std::string> files, folders;
   std::deque<std::string> fonts;
+  // Save dialogs: the name and the filter entry chosen for it.
+  std::deque<std::pair<std::string, int>> saveFiles;
+  std::deque<std::optional<QColor>> colours;
   std::vector<std::string> fileTitles, filters, folderStarts, urls, opened;
+  std::vector<QColor> colourStarts;
+  int saveDialogs = 0;
 };
 
 // Installs a recording prompter and scripted desktop for one test and restores the previous
