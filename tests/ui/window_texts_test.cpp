@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the windows show, walked widget by widget in every state that changes them (both
-// actions, every special process and parameter tab, both tabs, every menu): each one passes
-// through Translate, and each shipped language translates every text that does.
+// actions, every special process with each parameter tab and the preview, the viewers' status
+// texts, both tabs, every menu, every dialog): each one passes through Translate, and each
+// shipped language translates every text that does.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <algorithm>
 #include <functional>
@@ -28,6 +30,8 @@
 #include "engine/translate.h"
 #include "i18n/language_file.h"
 #include "platform/files.h"
+#include "settings/mru.h"
+#include "special/catalogue.h"
 #include "support/recording_prompter.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/frm_conversion_options.h"
@@ -41,6 +45,10 @@
 #include "ui/main/widgets.h"
 #include "ui/main/window_dialogs.h"
 #include "ui/panels/special_process_panel.h"
+#include "ui/panels/special_process_preview.h"
+#include "ui/viewer/embedded_viewer.h"
+#include "ui/viewer/frm_image_viewer.h"
+#include "ui/viewer_harness.h"
 
 namespace braxel::ui {
 namespace {
@@ -143,29 +151,81 @@ struct WindowTour {
   std::function<void(const Visit&)> run;
 };
 
-// The main window with its dialogs hooked in (the scheduler window among its children).
+// Resize shows its interpolation choices as they stand; every other list is translated.
+bool ShowsChoicesUntranslated(const QComboBox* processes) {
+  const SpecialProcess* process = FindSpecialProcess(processes->currentData().toInt());
+  return process != nullptr && !process->translateChoices;
+}
+
+// The main window with its dialogs hooked in (the scheduler window among its children), its
+// embedded viewer showing a multi-page input and a missing output, and every process of the
+// catalogue chosen as a user chooses it, with each of its parameter tabs and the preview.
 void TourMainWindow(const Visit& visit) {
+  test::TempDir pictures;
+  const std::string input = test::WritePagedTiff(pictures.Sub("pages.tif"), {{40, 30}, {20, 10}});
   FrmMainMDI frame;
   WindowDialogs::Install(frame);
   frame.ShowMainWindow();
   FrmMain& main = *frame.main();
   ItemComposer& composer = *main.composer();
+  EmbeddedViewer& viewer = *main.viewer();
   visit(&frame, "conversion");
+  composer.cbOriginalFile->setEditText(QString::fromStdString(input));
+  viewer.LoadImageViewer(EmbeddedViewer::kInput, true);
+  visit(&frame, "conversion, a multi-page input shown");
+  composer.cbOriginalFile->setEditText(QString::fromStdString(pictures.Sub("missing.png")));
+  viewer.LoadImageViewer(EmbeddedViewer::kInput, true);
+  visit(&frame, "conversion, a missing input");
+  composer.cbTargetFile->setEditText(QString::fromStdString(pictures.Sub("missing.png")));
+  viewer.SelectTab(2);
+  visit(&frame, "conversion, a missing output");
+
   composer.SetAction("S");
   composer.RefreshGUIOptions();
   SpecialProcessPanel& panel = *composer.special;
+  panel.cbOriginalFileSpecialized->setEditText(QString::fromStdString(input));
+  SpecialParameters& parameters = *panel.frameSpecialProcessParameters;
   for (int process = 0; process < panel.cbSpecialProcesses->count(); ++process) {
-    panel.cbSpecialProcesses->setCurrentIndex(process);
     const std::string state = "special process " + panel.cbSpecialProcesses->itemText(process).toStdString();
-    visit(&frame, state);
-    for (int tab = 1; tab < panel.tsSpecialProcessParameters->count(); ++tab) {
-      panel.tsSpecialProcessParameters->setCurrentIndex(tab);
-      visit(&frame, state + ", tab " + std::to_string(tab + 1));
+    panel.cbSpecialProcesses->setCurrentIndex(process);
+    emit panel.cbSpecialProcesses->activated(process);
+    if (panel.cbSpecialProcesses->currentIndex() != process) continue;  // the request entry only asks
+    if (viewer.HasPreviewTab()) viewer.SelectTab(3);
+    const bool untranslatedChoices = ShowsChoicesUntranslated(panel.cbSpecialProcesses);
+    const Visit panelVisit = [&](QWidget* window, const std::string& where) {
+      if (untranslatedChoices) parameters.cbSpecialProcessListBox->clear();
+      visit(window, where);
+    };
+    panelVisit(&frame, state);
+    for (int tab = 1; tab < parameters.tsSpecialProcessParameters->count(); ++tab) {
+      parameters.tsSpecialProcessParameters->setCurrentIndex(tab);
+      panelVisit(&frame, state + ", tab " + std::to_string(tab + 1));
     }
   }
   main.tabs()->setCurrentIndex(1);
   visit(&frame, "log tab");
+  // The preview's last computation ends before the window goes.
+  QTest::qWaitFor([&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); }, 30000);
   frame.close();
+}
+
+// frmImageViewer over a multi-page file, over a missing one and over a file it cannot read.
+void TourImageViewer(const Visit& visit) {
+  test::TempDir pictures;
+  clsMRU list;
+  list.Setup(10, Process().sIniFilePath, "mruSource");
+  list.AddUniqueItemToCollection(test::WritePagedTiff(pictures.Sub("pages.tif"), {{40, 30}, {20, 10}}));
+  FrmImageViewer window;
+  window.setWindowTitle(Tr("View and select Input File"));
+  window.Prepare("mruSource", list);
+  visit(&window, "a multi-page file");
+  window.cbFile->setEditText(QString::fromStdString(pictures.Sub("missing.png")));
+  visit(&window, "a missing file");
+  window.cbFile->setEditText(QString::fromStdString(pictures.WriteFile("broken.png", "not a picture")));
+  visit(&window, "an unreadable file");
+  window.setWindowTitle(Tr("View and select Output File"));
+  visit(&window, "the output's caption");
+  window.close();
 }
 
 // The scheduler window in each of its modes and tabs.
@@ -210,6 +270,7 @@ const std::vector<WindowTour>& WindowTours() {
       {"main window", TourMainWindow},
       {"scheduler", TourScheduler},
       {"dialogs", TourDialogs},
+      {"image viewer", TourImageViewer},
   };
   return tours;
 }
@@ -258,7 +319,10 @@ TEST_F(WindowTexts, EveryShownTextPassesThroughTranslate) {
   // The tours reach every window and state: a text of each is among them.
   for (const char* english : {"Select Files/Folders", "Log", "Schedule a Job", "Calendar Based", "Options",
                               "Select a Language:", "Conversion Options", "Never show this message again",
-                              "Transform: Resize Image", "Application Name"}) {
+                              "Transform: Resize Image", "Application Name", "Angle of Rotation",
+                              "Background Color", "Preview", "Total frames", "File does not exist:",
+                              "Output file may not exist. Check the output folder.",
+                              "View and select Output File", "Save image to file...", "Unable to load image"}) {
     const std::string marked = "\u27e6" + std::string(english) + "\u27e7";
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                             [&](const auto& entry) { return entry.first.find(marked) != std::string::npos; }))
