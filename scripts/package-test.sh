@@ -118,6 +118,9 @@ grep -qx "Exec=/usr/bin/braxel --automation" "$usr/share/dbus-1/services/com.tar
 step "manual pages, completion, help pages"
 grep -q "SPECIAL PROCESSES" <<<"$(MANWIDTH=100 MANPAGER=cat man -l "$usr/share/man/man1/braxel.1.gz" 2>/dev/null)" ||
   fail "man -l braxel.1.gz"
+# man finds the page by name in the installed tree.
+grep -q "batch image converter" <<<"$(MANWIDTH=100 MANPAGER=cat man -M "$usr/share/man" braxel 2>/dev/null)" ||
+  fail "man -M $usr/share/man braxel"
 if [[ "$mode" == apt ]]; then
   if [[ -e /usr/share/man/man1/braxel.1.gz ]]; then
     grep -q "batch image converter" <<<"$(MANWIDTH=100 MANPAGER=cat man braxel 2>/dev/null)" || fail "man braxel"
