@@ -11,9 +11,12 @@
 #include "app/tools/help_pages.h"
 #include "app/tools/man_page.h"
 #include "cli/help_text.h"
+#include "engine/formats.h"
+#include "imaging/core/codec.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "special/catalogue.h"
 #include "special/operations.h"
 #include "support/run_program.h"
@@ -166,6 +169,45 @@ TEST(HelpPages, GeneratedSections) {
   EXPECT_TRUE(page.value().starts_with("<p>a</p>\n<table>"));
   EXPECT_TRUE(page.value().ends_with("</table>\n<p>b</p>"));
   EXPECT_EQ(HtmlEscape("a<b>&\"c\""), "a&lt;b&gt;&amp;&quot;c&quot;");
+}
+
+// The desktop entry offers Braxel for every format it reads: each extension of a format with a
+// reader has, in the system's MIME database (shared-mime-info's globs), a type that the entry
+// lists, so file managers show "Open with Braxel" for those files.
+TEST(DesktopEntry, OffersEveryFormatBraxelReads) {
+  const std::string entry = ReadText(std::string(BRAXEL_SOURCE_DIR) + "/../data/desktop/com.tarnwell.Braxel.desktop");
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(entry, line, std::regex("\\nMimeType=([^\\n]*)")));
+  std::set<std::string> listed;
+  for (const std::string& type : Split(line[1].str(), ';'))
+    if (!type.empty()) listed.insert(type);
+  EXPECT_TRUE(listed.contains("application/x-braxel-job"));
+
+  std::multimap<std::string, std::string> typesOfGlob;  // "*.png" -> "image/png"
+  const std::string globs = ReadText("/usr/share/mime/globs2");
+  ASSERT_FALSE(globs.empty()) << "shared-mime-info's database is missing";
+  for (const std::string& row : Split(globs, '\n')) {
+    const std::vector<std::string> fields = Split(row, ':');  // weight:type:glob[:flags]
+    if (fields.size() >= 3 && !row.starts_with("#")) typesOfGlob.emplace(ToLowerAscii(fields[2]), fields[1]);
+  }
+  for (const imaging::Codec& codec : imaging::BuiltinCodecs()) {
+    if (codec.load == nullptr) continue;
+    const ImageFormat* format = FindImageFormat(codec.formatCode);
+    ASSERT_NE(format, nullptr) << codec.name;
+    for (const std::string_view extension : format->extensions) {
+      if (extension.empty()) continue;
+      const auto [first, last] = typesOfGlob.equal_range("*." + std::string(extension));
+      if (first == last) continue;  // an extension the MIME database does not know
+      std::string types;
+      bool offered = false;
+      for (auto it = first; it != last; ++it) {
+        offered = offered || listed.contains(it->second);
+        types += " " + it->second;
+      }
+      EXPECT_TRUE(offered) << "*." << extension << " (" << codec.name << ") is" << types
+                           << ", which the desktop entry's MimeType does not list";
+    }
+  }
 }
 
 TEST(ManPage, RoffEscape) {
