@@ -16,7 +16,7 @@ packages=(
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
-  webp libavif-bin libheif-examples libjxl-tools
+  webp libavif-bin libheif-examples libjxl-tools emf2svg fonts-dejavu-core
   xvfb xauth xdotool
   # time zones of the scheduler tests
   tzdata

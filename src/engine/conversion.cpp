@@ -42,6 +42,19 @@ void SetConvertError(clsConversionOptions& item, int osError = 0) {
   AppendOsReason(item, osError);
 }
 
+// -103 for a failed save: the operating system's reason, or the format's limit the image
+// exceeds, follows the message.
+void SetConvertError(clsConversionOptions& item, const ImageFile& file) {
+  SetConvertError(item, file.lastOsError());
+  if (file.lastOsError() == 0 && !file.lastFormatLimit().empty()) item.sErr += " - " + file.lastFormatLimit();
+}
+
+// True when another attempt, or the alternate library, cannot do better: the storage refused the
+// write, or the image exceeds what the output format holds.
+bool RefusalIsFinal(const ImageFile& file) {
+  return IsStorageRefusal(file.lastOsError()) || !file.lastFormatLimit().empty();
+}
+
 // -110 for the page at `position` of the page list (counted from 0); only when no other error
 // is pending.
 void SetFrameError(clsConversionOptions& item, size_t position) {
@@ -120,7 +133,7 @@ bool CopyExistingPages(clsConversionOptions& item, ImageFile& file, const std::s
     const bool written =
         p == 0 ? file.SaveImageAs(temp, kTiffFormatCode, page) : file.AppendTiffPage(page, false);
     if (!written) {
-      SetConvertError(item, file.lastOsError());
+      SetConvertError(item, file);
       return false;
     }
   }
@@ -223,7 +236,7 @@ PathOutcome AppendTiffPages(clsConversionOptions& item, ImageFile& file,
       outcome.lastOk = file.AppendTiffPage(image, last);
       if (!outcome.lastOk) {
         // A page that cannot be written would leave a file with a page missing.
-        if (item.lErr == 0) SetConvertError(item, file.lastOsError());
+        if (item.lErr == 0) SetConvertError(item, file);
         Abandon(file, temp);
         return PathOutcome{false, false};
       }
@@ -252,7 +265,7 @@ bool SaveImageByFormat(clsConversionOptions& item, ImageFile& file, int32_t form
     return false;
   }
   if (!file.SaveImageAs(path, formatCode, image)) {
-    SetConvertError(item, file.lastOsError());
+    SetConvertError(item, file);
     return false;
   }
   item.lErr = 0;
@@ -317,13 +330,13 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
     }
     file.SetMultiPageMode(false);
     if (outcome.finished) return item.lErr;
-    if (item.lErr == 0 && !outcome.lastOk) SetConvertError(item, file.lastOsError());
+    if (item.lErr == 0 && !outcome.lastOk) SetConvertError(item, file);
     if (attempt == 1 && item.lErr != 0) {
       item.lErr = firstErr;
       item.sErr = firstMsg;
     }
     // A write refused for lack of space or permission would be refused again.
-    if (item.lErr == 0 || !tryAutodetectIfFailed || IsStorageRefusal(file.lastOsError())) break;
+    if (item.lErr == 0 || !tryAutodetectIfFailed || RefusalIsFinal(file)) break;
   }
   return item.lErr;
 }
@@ -386,9 +399,10 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
   ApplyRunOptions(file, options);
   int32_t result = PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed);
   bool complete = true;
-  // The alternate library would meet the same full disk or closed folder: a refused write is
-  // reported with its reason instead of being tried again.
-  if (result != 0 && !appendsToExisting && !IsStorageRefusal(file.lastOsError())) {
+  // The alternate library would meet the same full disk or closed folder, or an image too large
+  // for the output format: a refused write is reported with its reason instead of being tried
+  // again.
+  if (result != 0 && !appendsToExisting && !RefusalIsFinal(file)) {
     item.sErr.clear();
     item.lErr = 0;
     item.sTargetFile = target;  // the page names of a split belong to the failed attempt

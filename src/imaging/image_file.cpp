@@ -102,6 +102,7 @@ int ImageFile::GetPageCount(const std::string& path) {
 bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image& image) {
   lastError_.clear();
   lastOsError_ = 0;
+  lastFormatLimit_.clear();
   if (image.empty()) {
     lastError_ = "cannot save " + path + ": no image to save";
     return false;
@@ -140,6 +141,7 @@ bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image
     lastError_ = "cannot save " + path + ": " + saved.message();
     // An encoder may describe a refused write in its own words; the file knows the reason.
     lastOsError_ = out->osError() != 0 ? out->osError() : OsErrorOf(saved);
+    if (saved.error().code == kExceedsFormatLimits) lastFormatLimit_ = saved.message();
     return false;  // the temporary file is removed with `out`
   }
   if (Status committed = out->Commit(durable_); !committed) {

@@ -65,6 +65,9 @@ class ImageFile {
   // The operating system's error number when the last save or page operation failed because a
   // write was refused (no space, no permission...); 0 otherwise.
   int lastOsError() const { return lastOsError_; }
+  // Why the last save was refused when the image exceeds what its format can hold ("image of
+  // 40000x20 is too large for WMF ..."); empty otherwise.
+  const std::string& lastFormatLimit() const { return lastFormatLimit_; }
   const Limits& limits() const { return limits_; }
 
  private:
@@ -76,6 +79,7 @@ class ImageFile {
   std::string lastError_;
   LoadSizeHint loadSizeHint_;
   int lastOsError_ = 0;
+  std::string lastFormatLimit_;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;
 };
 

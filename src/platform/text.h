@@ -52,6 +52,8 @@ std::string FormatRealNumber(double value);
 
 // UTF-8 validity of a byte string.
 bool IsValidUtf8(std::string_view bytes);
+// The code point of a Windows-1252 byte (the five bytes it leaves undefined stay C1 controls).
+char32_t Windows1252CodePoint(unsigned char byte);
 // Converts Windows-1252 bytes to UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
 // A line read from a text file: kept when it is valid UTF-8, otherwise read as Windows-1252.
@@ -60,7 +62,7 @@ std::string DecodeTextLine(std::string_view bytes);
 // Lines are decoded with DecodeTextLine. A leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> SplitTextLines(std::string_view content);
 
-// Appends the UTF-8 form of a code point.
+// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values beyond U+10FFFF).
 void AppendUtf8(std::string& out, uint32_t codePoint);
 // Decodes UTF-16 without a byte-order mark; unpaired surrogates and a dangling last byte
 // become U+FFFD.

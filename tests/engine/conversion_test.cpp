@@ -397,6 +397,23 @@ TEST(Conversion, FramesOfAnAnimationArePages) {
   }
 }
 
+// Metafile extents are 16-bit: a wider image fails to convert and the message says why; the
+// alternate library is not tried, as it could not hold the image either.
+TEST(Conversion, ImageTooLargeForWmfSaysSo) {
+  TempDir dir;
+  const std::string in = WriteImage(dir.Sub("wide.png"), kPng, 32768, 1);
+  ASSERT_FALSE(in.empty());
+  const std::string expected = "Unable to convert - image of 32768x1 is too large for WMF (at most 32767 pixels a side)";
+  clsConversionOptions item = Item(in, kPng, dir.Sub("wide.wmf"), 11);
+  EXPECT_EQ(PerformConversionItemPrimary(item), kConvErrConvert);
+  EXPECT_EQ(item.sErr, expected);
+  EXPECT_FALSE(PathEntryExists(dir.Sub("wide.wmf")));
+  clsConversionOptions again = Item(in, kPng, dir.Sub("wide.wmf"), 11);
+  EXPECT_EQ(ConvertOneFile(again, {}), kConvErrConvert);
+  EXPECT_EQ(again.sErr, expected);
+  EXPECT_FALSE(PathEntryExists(dir.Sub("wide.wmf")));
+}
+
 TEST(Conversion, FallsBackToTheAlternateLibrary) {
   TempDir dir;
   // Page 2 of a one-page TIFF: the built-in path fails (-110); the alternate library converts

@@ -3,6 +3,7 @@
 // partial image, and headers that claim huge images are refused before anything is allocated.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "imaging/image_file.h"
@@ -34,6 +35,8 @@ constexpr Source kSources[] = {
     {"Bmp", 2, PixelLayout::kRgba, 0, nullptr},
     {"BmpRle8", 0, PixelLayout::kRgb, 0, "-colors 200 -type palette -compress rle bmp3"},
     {"BmpRle4", 0, PixelLayout::kRgb, 0, "-colors 16 -type palette -compress rle bmp3"},
+    {"Emf", 5, PixelLayout::kRgba, 0, nullptr},
+    {"Wmf", 11, PixelLayout::kRgb, 0, nullptr},
 };
 
 std::string MakeSource(const Source& s, const braxel::test::TempDir& dir) {
@@ -115,6 +118,48 @@ uint32_t Crc32(const std::string& s, size_t from, size_t length) {
   return ~crc;
 }
 
+// Inputs the fuzzers found troublesome (a crash, a hang, a huge allocation), kept as found and
+// named after their fault. Each loads or fails with a message, under the fuzzers' limits.
+struct FoundByFuzzing {
+  const char* file;
+  int format;
+};
+constexpr FoundByFuzzing kFoundByFuzzing[] = {
+    // A dotted pen 117 units wide: drawn dot by dot, each with round caps of half a thousand
+    // pixels, it took seconds; a wide simple pen is solid.
+    {"wmf-wide-dotted-pen-outline.wmf", 11},
+    // A gradient triangle whose tip lies 1.6 million pixels away: Cairo shades a mesh point by
+    // point over its whole extent; one far beyond the picture is filled with its average colour.
+    {"emf-gradient-triangle-a-million-pixels-long.emf", 5},
+    // A 65290x3 codestream of 1x3-pixel tiles: the decoder spent most of a second setting up
+    // 65290 tiles before any check; such headers are refused first.
+    {"j2k-one-tile-per-pixel-column.j2k", 6},
+};
+
+class FuzzFound : public ::testing::TestWithParam<FoundByFuzzing> {};
+
+TEST_P(FuzzFound, LoadsOrFailsCleanly) {
+  Limits limits;
+  limits.maxPixels = 1u << 22;
+  limits.maxDimension = 1u << 14;
+  ImageFile file(limits);
+  const std::string path = std::string(BRAXEL_CORRUPT_DATA) + "/" + GetParam().file;
+  Image image;
+  if (file.LoadImageFile(path, image)) {
+    EXPECT_EQ(image.byteSize(), size_t{image.width()} * image.height() * image.channels());
+  } else {
+    EXPECT_TRUE(image.empty());
+    EXPECT_FALSE(file.lastError().empty());
+  }
+  EXPECT_LE(file.GetPageCount(path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FuzzFound, ::testing::ValuesIn(kFoundByFuzzing), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.file; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
+
 // Headers patched to claim 60000 x 60000 pixels or more; the default limits refuse them.
 TEST(HugeHeader, IsRefusedBeforeAllocation) {
   braxel::test::TempDir dir;
@@ -164,7 +209,7 @@ TEST(HugeHeader, EveryReaderHonoursTheLimits) {
   Limits tight;
   tight.maxPixels = 1000;
   ImageFile file(tight);
-  for (int format : {1, 2, 3, 4, 8}) {
+  for (int format : {1, 2, 3, 4, 8, 5, 11}) {
     const std::string path = dir.Sub("f" + std::to_string(format));
     ASSERT_TRUE(writer.SaveImageAs(path, format, MakePhoto(40, 30, PixelLayout::kRgb)));
     Image image;

@@ -10,14 +10,9 @@
 
 #include "imaging/core/codec.h"
 #include "imaging/core/image.h"
+#include "imaging/sample_files.h"
 
 namespace braxel::imaging::test {
-
-using ByteVector = std::vector<uint8_t>;
-
-// A deterministic image with gradients and some detail; `colours` > 0 limits it to that many
-// distinct colours (a paletted image).
-Image MakeTestImage(uint32_t width, uint32_t height, PixelLayout layout, int colours = 0);
 
 // The codec of a format code; fails the test when it is missing.
 const Codec& CodecFor(int formatCode);
@@ -57,22 +52,7 @@ Result<Image> ConverterDecode(const std::string& converter, const ByteVector& fi
 ByteVector ConverterEncode(const std::string& converter, const Image& image,
                            const std::string& arguments, const std::string& extension);
 
-ByteVector ReadBytes(const std::string& path);
-bool WriteBytes(const std::string& path, const ByteVector& bytes);
 
-// Little- and big-endian appenders for building files byte by byte.
-void PutLe16(ByteVector& out, uint32_t v);
-void PutLe32(ByteVector& out, uint32_t v);
-void PutBe32(ByteVector& out, uint32_t v);
-void PutText(ByteVector& out, const std::string& text);
-
-// A small valid ICC display profile (RGB primaries of sRGB, gamma 2.2) that colour engines
-// accept, for tests of readers and writers that interpret profiles.
-ByteVector MakeIccProfile();
-
-// Fuzz seed corpora: when BRAXEL_FUZZ_SEEDS names a folder, writes `bytes` as
-// <folder>/<target>/<name> and returns true; false (writing nothing) otherwise.
-bool WriteFuzzSeed(const std::string& target, const std::string& name, const ByteVector& bytes);
 
 // A damaged variant of a good file.
 struct Damage {

@@ -15,101 +15,6 @@ namespace {
 
 constexpr int kIco = 12, kCur = 13, kAni = 14;
 
-// An RGBA image with `colours` colours and binary alpha (alpha 0 on a diagonal band).
-Image MakeIconImage(uint32_t size, int colours, bool softAlpha = false) {
-  Image image = std::move(Image::Create(size, size, PixelLayout::kRgba, Limits{}).value());
-  for (uint32_t y = 0; y < size; ++y)
-    for (uint32_t x = 0; x < size; ++x) {
-      uint8_t* p = image.row(y) + x * 4;
-      const int index = static_cast<int>((x / 2 + y * 3) % colours);
-      p[0] = static_cast<uint8_t>(index * 53 + 7);
-      p[1] = static_cast<uint8_t>(index * 101 + size);
-      p[2] = static_cast<uint8_t>(255 - index * 17);
-      p[3] = softAlpha ? static_cast<uint8_t>(x * 255 / (size - 1)) : ((x + y) % 5 == 0 ? 0 : 255);
-    }
-  return image;
-}
-
-// A BMP-style icon entry of `image` at `bpp` bits. With `zeroAlpha`, a 32-bit entry leaves its
-// alpha bytes zero and carries transparency in the AND mask only.
-ByteVector MakeDibEntry(const Image& image, int bpp, bool zeroAlpha = false) {
-  const uint32_t w = image.width(), h = image.height();
-  std::vector<uint32_t> palette;
-  std::map<uint32_t, uint32_t> lookup;
-  auto rgbAt = [&](uint32_t x, uint32_t y) {
-    const uint8_t* p = image.row(y) + x * 4;
-    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-  };
-  if (bpp <= 8) {
-    for (uint32_t y = 0; y < h; ++y)
-      for (uint32_t x = 0; x < w; ++x)
-        if (lookup.emplace(rgbAt(x, y), palette.size()).second) palette.push_back(rgbAt(x, y));
-    EXPECT_LE(palette.size(), 1u << bpp);
-  }
-  ByteVector e;
-  PutLe32(e, 40);
-  PutLe32(e, w);
-  PutLe32(e, h * 2);
-  PutLe16(e, 1);
-  PutLe16(e, bpp);
-  PutLe32(e, 0);
-  PutLe32(e, 0);
-  PutLe32(e, 0);
-  PutLe32(e, 0);
-  PutLe32(e, static_cast<uint32_t>(palette.size()));
-  PutLe32(e, 0);
-  for (uint32_t c : palette) PutLe32(e, c);  // B, G, R, 0 in file order
-  const size_t xorStride = (size_t{w} * bpp + 31) / 32 * 4, andStride = (size_t{w} + 31) / 32 * 4;
-  for (uint32_t row = 0; row < h; ++row) {
-    const uint32_t y = h - 1 - row;  // bottom-up
-    ByteVector line(xorStride, 0);
-    for (uint32_t x = 0; x < w; ++x) {
-      const uint8_t* p = image.row(y) + x * 4;
-      if (bpp <= 8) {
-        const uint32_t index = lookup[rgbAt(x, y)];
-        const size_t bit = size_t{x} * bpp;
-        line[bit / 8] |= static_cast<uint8_t>(index << (8 - bpp - bit % 8));
-      } else {
-        const size_t at = size_t{x} * (bpp / 8);
-        line[at] = p[2], line[at + 1] = p[1], line[at + 2] = p[0];
-        if (bpp == 32) line[at + 3] = zeroAlpha ? 0 : p[3];
-      }
-    }
-    e.insert(e.end(), line.begin(), line.end());
-  }
-  for (uint32_t row = 0; row < h; ++row) {
-    const uint32_t y = h - 1 - row;
-    ByteVector line(andStride, 0);
-    for (uint32_t x = 0; x < w; ++x)
-      if (image.row(y)[x * 4 + 3] < 128) line[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    e.insert(e.end(), line.begin(), line.end());
-  }
-  return e;
-}
-
-// An icon (type 1) or cursor (type 2) file of the given entries.
-ByteVector MakeIconFile(const std::vector<ByteVector>& entries, uint16_t type = 1) {
-  ByteVector f;
-  PutLe16(f, 0);
-  PutLe16(f, type);
-  PutLe16(f, static_cast<uint32_t>(entries.size()));
-  uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
-  for (const ByteVector& e : entries) {
-    const uint32_t w = e[4] | (e[5] << 8);
-    f.push_back(static_cast<uint8_t>(w));
-    f.push_back(static_cast<uint8_t>(w));
-    f.push_back(0);
-    f.push_back(0);
-    PutLe16(f, type == 1 ? 1 : 3);    // planes, or the hot spot x of a cursor
-    PutLe16(f, type == 1 ? e[14] : 5);  // bits, or the hot spot y
-    PutLe32(f, static_cast<uint32_t>(e.size()));
-    PutLe32(f, offset);
-    offset += static_cast<uint32_t>(e.size());
-  }
-  for (const ByteVector& e : entries) f.insert(f.end(), e.begin(), e.end());
-  return f;
-}
-
 struct DepthCase {
   const char* name;
   int bpp;
@@ -246,41 +151,6 @@ TEST(Ico, ImageMagickMultiImageFilesGiveEveryPage) {
   EXPECT_EQ(chosen->width(), 48u);
 }
 
-// An animated cursor of icon frames, with a sequence chunk when `sequence` is not empty. An
-// odd-sized INFO list checks the chunk padding.
-ByteVector MakeAni(const std::vector<ByteVector>& frames, const std::vector<uint32_t>& sequence) {
-  auto chunk = [](ByteVector& out, const char* id, const ByteVector& data) {
-    PutText(out, id);
-    PutLe32(out, static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() % 2) out.push_back(0);
-  };
-  ByteVector body;
-  PutText(body, "ACON");
-  ByteVector info;
-  PutText(info, "INFO");
-  chunk(info, "INAM", {'a', 'b', 'c'});
-  chunk(body, "LIST", info);
-  ByteVector anih;
-  const uint32_t steps = sequence.empty() ? static_cast<uint32_t>(frames.size()) : static_cast<uint32_t>(sequence.size());
-  for (uint32_t v : {36u, static_cast<uint32_t>(frames.size()), steps, 0u, 0u, 0u, 0u, 10u, 1u | (sequence.empty() ? 0u : 2u)})
-    PutLe32(anih, v);
-  chunk(body, "anih", anih);
-  if (!sequence.empty()) {
-    ByteVector seq, rate;
-    for (uint32_t s : sequence) PutLe32(seq, s), PutLe32(rate, 10);
-    chunk(body, "rate", rate);
-    chunk(body, "seq ", seq);
-  }
-  ByteVector list;
-  PutText(list, "fram");
-  for (const ByteVector& f : frames) chunk(list, "icon", f);
-  chunk(body, "LIST", list);
-  ByteVector file;
-  chunk(file, "RIFF", body);
-  return file;
-}
-
 TEST(Ani, PagesFollowTheSequence) {
   std::vector<Image> images;
   std::vector<ByteVector> frames;
@@ -383,17 +253,6 @@ TEST(Ani, DamagedFilesFailCleanly) {
     auto second = LoadBytes(kAni, file, 1);
     EXPECT_FALSE(loaded && second);
   }
-}
-
-TEST(Ico, WritesFuzzSeeds) {
-  const ByteVector multi = MakeIconFile({MakeDibEntry(MakeIconImage(8, 2), 1), MakeDibEntry(MakeIconImage(8, 16), 4),
-                                        MakeDibEntry(MakeIconImage(8, 100), 8), MakeDibEntry(MakeIconImage(8, 300), 24),
-                                        MakeDibEntry(MakeIconImage(8, 300, true), 32)});
-  if (!WriteFuzzSeed("ico_fuzz", "depths.ico", multi)) GTEST_SKIP() << "BRAXEL_FUZZ_SEEDS is not set";
-  const ByteVector cursor = MakeIconFile({MakeDibEntry(MakeIconImage(8, 300), 32, true)}, 2);
-  WriteFuzzSeed("ico_fuzz", "cursor.cur", cursor);
-  WriteFuzzSeed("ani_fuzz", "sequence.ani", MakeAni({cursor, MakeIconFile({MakeDibEntry(MakeIconImage(8, 4), 4)})}, {1, 0, 1}));
-  WriteFuzzSeed("ani_fuzz", "frames.ani", MakeAni({cursor}, {}));
 }
 
 }  // namespace

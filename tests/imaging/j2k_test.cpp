@@ -89,6 +89,20 @@ TEST_P(J2kRoundTrip, QualitySeventyFiveStaysClose) {
 INSTANTIATE_TEST_SUITE_P(J2k, J2kRoundTrip, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A header that declares a tile for every few pixels is refused before the decoder sets up
+// its tiles (which takes it seconds for tens of thousands of them).
+TEST(J2k, AbsurdTileCountsAreRefusedFirst) {
+  ByteVector file = SaveBytes(kJ2k, MakeTestImage(200, 3, PixelLayout::kRgb));
+  ASSERT_FALSE(file.empty());
+  size_t siz = 0;
+  while (siz + 1 < file.size() && !(file[siz] == 0xFF && file[siz + 1] == 0x51)) ++siz;
+  ASSERT_LT(siz + 30, file.size());
+  for (size_t at : {siz + 22, siz + 26}) file[at] = 0, file[at + 1] = 0, file[at + 2] = 0, file[at + 3] = 1;  // 1x1 tiles
+  auto loaded = LoadBytes(kJ2k, file);
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.message().find("600 tiles"), std::string::npos) << loaded.message();
+}
+
 TEST(J2k, LowerQualityGivesSmallerFiles) {
   const Image source = MakeTestImage(128, 96, PixelLayout::kRgb);
   size_t previous = SIZE_MAX;

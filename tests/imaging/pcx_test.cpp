@@ -91,36 +91,6 @@ TEST_P(PcxForeign, LoadsWithTheirPixels) {
 INSTANTIATE_TEST_SUITE_P(Pcx, PcxForeign, ::testing::ValuesIn(kForeign),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A 16-colour PCX with the header palette, 8x2 pixels of indices 0..15, either four 1-bit
-// planes (EGA) or one 4-bit plane; uncompressed or RLE.
-ByteVector MakeSixteenColourPcx(bool planar, bool rle) {
-  ByteVector f(128, 0);
-  f[0] = 0x0A, f[1] = 5, f[2] = rle ? 1 : 0, f[3] = planar ? 1 : 4;
-  f[8] = 7, f[10] = 1;  // window 0..7 x 0..1
-  f[65] = planar ? 4 : 1;
-  const int bytesPerLine = planar ? 2 : 4;
-  f[66] = static_cast<uint8_t>(bytesPerLine);
-  for (int i = 0; i < 16; ++i) f[16 + i * 3] = static_cast<uint8_t>(i * 16), f[17 + i * 3] = static_cast<uint8_t>(255 - i * 16), f[18 + i * 3] = 7;
-  for (int y = 0; y < 2; ++y) {
-    ByteVector line;
-    if (planar) {
-      for (int plane = 0; plane < 4; ++plane) {
-        uint8_t bits = 0;
-        for (int x = 0; x < 8; ++x) bits |= static_cast<uint8_t>((((y * 8 + x) >> plane) & 1) << (7 - x));
-        line.push_back(bits);
-        line.push_back(0);
-      }
-    } else {
-      for (int x = 0; x < 8; x += 2) line.push_back(static_cast<uint8_t>((y * 8 + x) << 4 | (y * 8 + x + 1)));
-    }
-    for (uint8_t b : line) {
-      if (rle) f.push_back(0xC1);
-      f.push_back(b);
-    }
-  }
-  return f;
-}
-
 TEST(Pcx, ReadsSixteenColourFiles) {
   for (bool planar : {true, false})
     for (bool rle : {true, false}) {
@@ -180,19 +150,6 @@ TEST(Pcx, DamagedFilesFailCleanly) {
   auto grey = LoadBytes(kPcx, noPalette);
   ASSERT_TRUE(grey) << grey.message();
   EXPECT_EQ(grey->layout(), PixelLayout::kGray);
-}
-
-TEST(Pcx, WritesFuzzSeeds) {
-  const struct { const char* name; Image image; } seeds[] = {
-      {"rgb.pcx", MakeTestImage(13, 7, PixelLayout::kRgb)},
-      {"palette.pcx", MakeTestImage(13, 7, PixelLayout::kRgb, 9)},
-      {"grey.pcx", MakeTestImage(5, 3, PixelLayout::kGray)},
-  };
-  bool written = false;
-  for (const auto& s : seeds) written = WriteFuzzSeed("pcx_fuzz", s.name, SaveBytes(kPcx, s.image)) || written;
-  if (!written) GTEST_SKIP() << "BRAXEL_FUZZ_SEEDS is not set";
-  WriteFuzzSeed("pcx_fuzz", "ega.pcx", MakeSixteenColourPcx(true, true));
-  WriteFuzzSeed("pcx_fuzz", "gm-mono.pcx", ConverterEncode(kGm, MakeTestImage(11, 5, PixelLayout::kRgb), "-monochrome", "pcx"));
 }
 
 }  // namespace

@@ -106,7 +106,6 @@ TEST_P(PhotoMetadata, KeepsIccProfileAndTags) {
     } else {
       EXPECT_FALSE(loaded->metadata.iccProfile.empty());
     }
-    WriteFuzzSeed(std::string("fuzz_") + FormatName(GetParam()), "tags-icc-" + std::to_string(quality), file);
   }
 }
 
@@ -180,7 +179,6 @@ TEST_P(ReferenceTools, ForeignFilesLoadAsTheirDecoderShowsThem) {
   auto ours = LoadBytes(c.format, ReadBytes(file));
   ASSERT_TRUE(ours.ok()) << ours.message();
   EXPECT_LE(MaxDifference(*ours, *reference), c.tolerance);
-  WriteFuzzSeed(std::string("fuzz_") + FormatName(c.format), c.name, ReadBytes(file));
 }
 
 TEST_P(ReferenceDecoders, BraxelFilesDecodeWithTheSamePixels) {
@@ -257,7 +255,6 @@ TEST_P(PhotoPages, EveryFrameIsAPage) {
   for (size_t at; (at = expanded.find("%out")) != std::string::npos;) expanded.replace(at, 4, file);
   ASSERT_TRUE(RunCommand(expanded + " >/dev/null 2>&1")) << expanded;
   const ByteVector bytes = ReadBytes(file);
-  WriteFuzzSeed(std::string("fuzz_") + FormatName(c.format), c.name, bytes);
   auto pages = CodecFor(c.format).pageCount(Bytes(bytes.data(), bytes.size()), Limits{});
   ASSERT_TRUE(pages.ok()) << pages.message();
   ASSERT_EQ(*pages, 3);

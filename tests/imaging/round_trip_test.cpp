@@ -155,7 +155,7 @@ TEST(ImageFileSave, CodesWithoutWriterFailCleanly) {
   braxel::test::TempDir dir;
   ImageFile file;
   const Image image = MakePhoto(8, 8, PixelLayout::kRgb);
-  for (int code : {0, 5, 11, 12, 13, 14, 17, 19, -1}) {
+  for (int code : {0, 12, 13, 14, 17, 19, -1}) {
     EXPECT_FALSE(file.SaveImageAs(dir.Sub("x"), code, image)) << code;
     EXPECT_NE(file.lastError().find("not supported"), std::string::npos) << file.lastError();
   }

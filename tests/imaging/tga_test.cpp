@@ -47,13 +47,6 @@ TEST_P(TgaRoundTrip, KeepsPixels) {
 INSTANTIATE_TEST_SUITE_P(Tga, TgaRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A 2x2 file of 16-bit pixels (ARRRRRGG GGGBBBBB) in file order, with the given descriptor.
-ByteVector Make16Bit(uint8_t descriptor, int pixelBits, const uint16_t (&pixels)[4]) {
-  ByteVector f = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, static_cast<uint8_t>(pixelBits), descriptor};
-  for (uint16_t p : pixels) PutLe16(f, p);
-  return f;
-}
-
 TEST(Tga, ReadsSixteenBitPixelsInEveryOrientation) {
   // Red (opaque), green (transparent), blue (opaque), white (transparent), in file order.
   const uint16_t pixels[4] = {0xFC00, 0x03E0, 0x801F, 0x7FFF};
@@ -76,7 +69,7 @@ TEST(Tga, ReadsSixteenBitPixelsInEveryOrientation) {
   const uint8_t rgba[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 255}, {255, 255, 255, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto loaded = LoadBytes(kTga, Make16Bit(c.descriptor, c.bits, pixels));
+    auto loaded = LoadBytes(kTga, MakeTga16Bit(c.descriptor, c.bits, pixels));
     ASSERT_TRUE(loaded) << loaded.message();
     ASSERT_EQ(loaded->layout(), c.alpha ? PixelLayout::kRgba : PixelLayout::kRgb);
     const auto got = ToRgba(*loaded);
@@ -182,16 +175,6 @@ TEST(Tga, DamagedFilesFailCleanly) {
       EXPECT_FALSE(loaded.message().empty());
     }
   }
-}
-
-TEST(Tga, WritesFuzzSeeds) {
-  bool written = WriteFuzzSeed("tga_fuzz", "rgb.tga", SaveBytes(kTga, MakeTestImage(13, 7, PixelLayout::kRgb)));
-  if (!written) GTEST_SKIP() << "BRAXEL_FUZZ_SEEDS is not set";
-  WriteFuzzSeed("tga_fuzz", "rgba.tga", SaveBytes(kTga, MakeTestImage(13, 7, PixelLayout::kRgba, 3)));
-  const uint16_t pixels[4] = {0xFC00, 0x03E0, 0x801F, 0x7FFF};
-  WriteFuzzSeed("tga_fuzz", "16bit.tga", Make16Bit(0x31, 16, pixels));
-  WriteFuzzSeed("tga_fuzz", "palette-rle.tga", ConverterEncode(kIm, MakeTestImage(9, 5, PixelLayout::kRgb), "-colors 8 -type Palette -compress RLE", "tga"));
-  WriteFuzzSeed("tga_fuzz", "grey.tga", ConverterEncode(kGm, MakeTestImage(9, 5, PixelLayout::kRgb), "-type Grayscale", "tga"));
 }
 
 }  // namespace

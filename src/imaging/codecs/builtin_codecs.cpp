@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one list of built-in codecs, in probe order (most specific magic first; Targa, which has
 // no magic number, last).
-#include "imaging/codecs/bmp/bmp.h"
 #include "imaging/codecs/avif/avif.h"
+#include "imaging/codecs/bmp/bmp.h"
+#include "imaging/codecs/emf/emf.h"
 #include "imaging/codecs/gif/gif.h"
 #include "imaging/codecs/heif/heif.h"
 #include "imaging/codecs/ico/ico.h"
@@ -15,6 +16,7 @@
 #include "imaging/codecs/tga/tga.h"
 #include "imaging/codecs/tiff/tiff.h"
 #include "imaging/codecs/webp/webp.h"
+#include "imaging/codecs/wmf/wmf.h"
 #include "imaging/core/codec.h"
 
 namespace braxel::imaging {
@@ -36,6 +38,8 @@ std::span<const Codec> BuiltinCodecs() {
       {7, "PCX", PcxProbe, PcxPageCount, PcxLoad, PcxSave},
       {12, "Windows Icon", IcoProbe, IcoPageCount, IcoLoad, nullptr},
       {13, "Windows Cursor", CurProbe, IcoPageCount, IcoLoad, nullptr},
+      {5, "EMF", EmfProbe, EmfPageCount, EmfLoad, EmfSave},
+      {11, "WMF", WmfProbe, WmfPageCount, WmfLoad, WmfSave},
       {10, "Targa", TgaProbe, TgaPageCount, TgaLoad, TgaSave},
   };
   return kCodecs;

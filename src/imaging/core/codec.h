@@ -21,6 +21,10 @@ namespace braxel::imaging {
 // entry with the most colours).
 inline constexpr int kDefaultPage = -1;
 
+// The error code of a save refused because the image exceeds what the format can hold (its
+// message says how); operating-system refusals carry their positive error number instead.
+inline constexpr int kExceedsFormatLimits = -2;
+
 struct SaveOptions {
   int jpegQuality = 75;     // JPEG and J2K, 0..100
   int tiffCompression = 0;  // 0 none, 1 LZW, 2 CCITT RLE, 3 CCITT G3, 4 CCITT G4

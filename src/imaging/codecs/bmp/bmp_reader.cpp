@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows Bitmap reader: 1/4/8/16/24/32 bits, uncompressed, RLE4, RLE8 and bit fields, bottom-up
-// and top-down rows, OS/2 1.x/2.x, Windows 3 and V4/V5 headers (with alpha masks).
+// and top-down rows, OS/2 1.x/2.x, Windows 3 and V4/V5 headers (with alpha masks); the same
+// decoding serves the device-independent bitmaps stored in metafiles.
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
+#include "imaging/codecs/bmp/bmp.h"
 #include "imaging/codecs/bmp/bmp_format.h"
 #include "imaging/codecs/bmp/bmp_internal.h"
 
@@ -13,7 +15,6 @@ namespace braxel::imaging::bmp {
 namespace {
 
 struct Header {
-  uint32_t dataOffset = 0;
   uint32_t headerSize = 0;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -52,38 +53,36 @@ Result<Channel> MakeChannel(uint32_t mask) {
   return c;
 }
 
-Result<Header> ParseHeader(Bytes file, const Limits& limits) {
+// Parses the info header and colour table at the start of `info`; the colour table may use the
+// first `tableEnd` bytes of it (the pixels may follow directly).
+Result<Header> ParseInfo(Bytes info, uint64_t tableEnd, const Limits& limits) {
   using R = Result<Header>;
   Header h;
-  if (file.size() < kFileHeaderSize + 4 || file[0] != 'B' || file[1] != 'M')
-    return R::Fail("not a BMP file");
-  const uint8_t* p = file.data();
-  h.dataOffset = Le32(p + 10);
-  h.headerSize = Le32(p + 14);
-  if (h.headerSize < kCoreHeaderSize || h.headerSize > 4096 ||
-      kFileHeaderSize + uint64_t{h.headerSize} > file.size())
+  if (info.size() < 4) return R::Fail("BMP header is truncated or invalid");
+  h.headerSize = Le32(info.data());
+  if (h.headerSize < kCoreHeaderSize || h.headerSize > 4096 || h.headerSize > info.size())
     return R::Fail("BMP header is truncated or invalid");
-  const uint8_t* info = p + kFileHeaderSize;
+  const uint8_t* p = info.data();
   int64_t height = 0;
   int64_t width = 0;
   bool os2 = false;
   if (h.headerSize == kCoreHeaderSize) {
-    width = Le16(info + 4);
-    height = Le16(info + 6);
-    h.bitCount = Le16(info + 10);
+    width = Le16(p + 4);
+    height = Le16(p + 6);
+    h.bitCount = Le16(p + 10);
     os2 = true;
   } else {
     if (h.headerSize < 16) return R::Fail("BMP header is truncated or invalid");
-    width = static_cast<int32_t>(Le32(info + 4));
-    height = static_cast<int32_t>(Le32(info + 8));
-    h.bitCount = Le16(info + 14);
-    if (h.headerSize >= 20) h.compression = Le32(info + 16);
+    width = static_cast<int32_t>(Le32(p + 4));
+    height = static_cast<int32_t>(Le32(p + 8));
+    h.bitCount = Le16(p + 14);
+    if (h.headerSize >= 20) h.compression = Le32(p + 16);
     if (h.headerSize >= 32) {
-      const uint32_t ppmX = Le32(info + 24), ppmY = Le32(info + 28);
+      const uint32_t ppmX = Le32(p + 24), ppmY = Le32(p + 28);
       h.dpiX = ppmX * 0.0254;
       h.dpiY = ppmY * 0.0254;
     }
-    if (h.headerSize >= 36) h.coloursUsed = Le32(info + 32);
+    if (h.headerSize >= 36) h.coloursUsed = Le32(p + 32);
     os2 = h.headerSize == kOs2V2HeaderSize || h.headerSize < kInfoHeaderSize;
   }
   if (os2 && h.compression >= kBitfields)
@@ -112,14 +111,14 @@ Result<Header> ParseHeader(Bytes file, const Limits& limits) {
                    std::to_string(h.bitCount) + " bits per pixel is not supported");
 
   // Bit-field masks: inside V3+ headers from 52 bytes on, or after a 40-byte header.
-  uint64_t tableAt = kFileHeaderSize + uint64_t{h.headerSize};
+  uint64_t tableAt = h.headerSize;
   if (fieldsOk) {
     const int count = h.compression == kAlphaBitfields ? 4 : 3;
     const uint8_t* masks = nullptr;
     if (h.headerSize >= 52) {
-      masks = info + 40;
+      masks = p + 40;
     } else {
-      if (tableAt + 4u * count > file.size()) return R::Fail("BMP colour masks are truncated");
+      if (tableAt + 4u * count > info.size()) return R::Fail("BMP colour masks are truncated");
       masks = p + tableAt;
       tableAt += 4u * count;
     }
@@ -128,15 +127,15 @@ Result<Header> ParseHeader(Bytes file, const Limits& limits) {
   }
   // V4/V5 headers carry an alpha mask that applies to 32-bit pixels.
   if (h.headerSize >= 56 && (h.compression == kBitfields || h.compression == kAlphaBitfields))
-    h.masks[3] = Le32(info + 52);
-  if (h.headerSize >= kV4HeaderSize && h.compression == kRgb && h.bitCount == 32 && Le32(info + 52))
-    h.masks[3] = Le32(info + 52);
+    h.masks[3] = Le32(p + 52);
+  if (h.headerSize >= kV4HeaderSize && h.compression == kRgb && h.bitCount == 32 && Le32(p + 52))
+    h.masks[3] = Le32(p + 52);
 
   if (h.bitCount <= 8) {
     const uint32_t entrySize = h.headerSize == kCoreHeaderSize ? 3 : 4;
     uint32_t count = h.coloursUsed == 0 ? 1u << h.bitCount : h.coloursUsed;
     if (count > (1u << h.bitCount)) count = 1u << h.bitCount;
-    const uint64_t end = std::min<uint64_t>(file.size(), h.dataOffset >= tableAt ? h.dataOffset : file.size());
+    const uint64_t end = std::min<uint64_t>(info.size(), tableEnd >= tableAt ? tableEnd : info.size());
     // Some writers store fewer entries than they declare; take what lies before the pixels.
     const uint64_t available = end > tableAt ? (end - tableAt) / entrySize : 0;
     count = static_cast<uint32_t>(std::min<uint64_t>(count, available));
@@ -146,20 +145,32 @@ Result<Header> ParseHeader(Bytes file, const Limits& limits) {
       h.palette.push_back(0xff000000u | uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0]);
     }
   }
-  if (h.headerSize >= kV5HeaderSize && Le32(info + 56) == kProfileEmbedded) {
-    const uint64_t at = kFileHeaderSize + uint64_t{Le32(info + 112)};
-    const uint64_t size = Le32(info + 116);
-    if (size > 0 && at + size <= file.size()) h.icc.assign(p + at, p + at + size);
+  if (h.headerSize >= kV5HeaderSize && Le32(p + 56) == kProfileEmbedded) {
+    const uint64_t at = Le32(p + 112);
+    const uint64_t size = Le32(p + 116);
+    if (size > 0 && at + size <= info.size()) h.icc.assign(p + at, p + at + size);
   }
-  if (h.dataOffset < kFileHeaderSize + h.headerSize || h.dataOffset >= file.size())
+  return h;
+}
+
+// The header of a whole BMP file and where its pixels start.
+Result<Header> ParseHeader(Bytes file, const Limits& limits, uint32_t* dataOffset) {
+  using R = Result<Header>;
+  if (file.size() < kFileHeaderSize + 4 || file[0] != 'B' || file[1] != 'M') return R::Fail("not a BMP file");
+  *dataOffset = Le32(file.data() + 10);
+  const uint32_t headerSize = Le32(file.data() + kFileHeaderSize);
+  const uint64_t tableEnd = *dataOffset >= kFileHeaderSize ? *dataOffset - kFileHeaderSize : file.size();
+  auto h = ParseInfo(file.subspan(kFileHeaderSize), tableEnd, limits);
+  if (!h) return h;
+  if (*dataOffset < kFileHeaderSize + uint64_t{headerSize} || *dataOffset >= file.size())
     return R::Fail("BMP pixel data offset is outside the file");
   return h;
 }
 
 // Decodes RLE4/RLE8 data into one index per pixel (top row first).
-Status DecodeRle(const Header& h, Bytes file, std::vector<uint8_t>& indices) {
-  const uint8_t* p = file.data() + h.dataOffset;
-  const uint8_t* end = file.data() + file.size();
+Status DecodeRle(const Header& h, Bytes bits, std::vector<uint8_t>& indices) {
+  const uint8_t* p = bits.data();
+  const uint8_t* end = bits.data() + bits.size();
   const bool four = h.compression == kRle4;
   uint32_t x = 0, y = 0;  // y counts rows in file order (bottom-up unless top-down)
   auto put = [&](uint8_t index) {
@@ -209,19 +220,8 @@ bool PaletteIsGray(const std::vector<uint32_t>& palette) {
   });
 }
 
-}  // namespace
-
-Result<int> PageCount(Bytes file, const Limits& limits) {
-  auto header = ParseHeader(file, limits);
-  if (!header) return header.status();
-  return 1;
-}
-
-Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
-  if (pageIndex > 0) return Result<Image>::Fail("BMP files have a single page");
-  auto parsed = ParseHeader(file, limits);
-  if (!parsed) return parsed.status();
-  const Header& h = *parsed;
+// The pixels of a parsed header, read from `bits`.
+Result<Image> DecodePixels(const Header& h, Bytes bits, const Limits& limits) {
   const uint32_t w = h.width;
 
   // Indexed pixels.
@@ -229,10 +229,10 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
     std::vector<uint8_t> indices;
     const uint64_t rowBytes = (uint64_t{w} * h.bitCount + 31) / 32 * 4;
     if (h.compression == kRgb) {
-      if (h.dataOffset + rowBytes * h.height > file.size()) return Result<Image>::Fail("BMP pixel data is truncated");
+      if (rowBytes * h.height > bits.size()) return Result<Image>::Fail("BMP pixel data is truncated");
     } else {
       indices.assign(size_t{w} * h.height, 0);
-      if (Status rle = DecodeRle(h, file, indices); !rle) return rle;
+      if (Status rle = DecodeRle(h, bits, indices); !rle) return rle;
     }
     const bool gray = PaletteIsGray(h.palette);
     auto created = Image::Create(w, h.height, gray ? PixelLayout::kGray : PixelLayout::kRgb, limits);
@@ -242,7 +242,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
     for (uint32_t y = 0; y < h.height; ++y) {
       uint8_t* out = image.row(y);
       const uint8_t* src = h.compression == kRgb
-                               ? file.data() + h.dataOffset + rowBytes * (h.topDown ? y : h.height - 1 - y)
+                               ? bits.data() + rowBytes * (h.topDown ? y : h.height - 1 - y)
                                : indices.data() + size_t{y} * w;
       for (uint32_t x = 0; x < w; ++x) {
         uint32_t index;
@@ -271,7 +271,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
 
   // Direct colour.
   const uint64_t rowBytes = (uint64_t{w} * h.bitCount + 31) / 32 * 4;
-  if (h.dataOffset + rowBytes * h.height > file.size()) return Result<Image>::Fail("BMP pixel data is truncated");
+  if (rowBytes * h.height > bits.size()) return Result<Image>::Fail("BMP pixel data is truncated");
   uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
   if (!h.haveMasks) {
     if (h.bitCount == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
@@ -289,7 +289,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
     // Many writers declare an alpha mask but leave every alpha sample zero: that is opaque.
     bool anyAlpha = false;
     for (uint32_t y = 0; y < h.height && !anyAlpha; ++y) {
-      const uint8_t* src = file.data() + h.dataOffset + rowBytes * y;
+      const uint8_t* src = bits.data() + rowBytes * y;
       for (uint32_t x = 0; x < w; ++x) {
         const uint32_t px = h.bitCount == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
         if (px & channels[3].mask) {
@@ -306,7 +306,7 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   const bool plain32 = h.bitCount == 32 && masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 &&
                        masks[2] == 0x000000FF && (!alpha || masks[3] == 0xFF000000u);
   for (uint32_t y = 0; y < h.height; ++y) {
-    const uint8_t* src = file.data() + h.dataOffset + rowBytes * (h.topDown ? y : h.height - 1 - y);
+    const uint8_t* src = bits.data() + rowBytes * (h.topDown ? y : h.height - 1 - y);
     uint8_t* out = image.row(y);
     if (h.bitCount == 24) {
       for (uint32_t x = 0; x < w; ++x, src += 3, out += 3) {
@@ -338,6 +338,31 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   image.metadata.resolutionY = h.dpiY;
   image.metadata.iccProfile = h.icc;
   return image;
+}
+
+}  // namespace
+
+Result<int> PageCount(Bytes file, const Limits& limits) {
+  uint32_t dataOffset = 0;
+  auto header = ParseHeader(file, limits, &dataOffset);
+  if (!header) return header.status();
+  return 1;
+}
+
+Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
+  if (pageIndex > 0) return Result<Image>::Fail("BMP files have a single page");
+  uint32_t dataOffset = 0;
+  auto parsed = ParseHeader(file, limits, &dataOffset);
+  if (!parsed) return parsed.status();
+  return DecodePixels(*parsed, file.subspan(dataOffset), limits);
+}
+
+Result<Image> DecodeDib(Bytes info, Bytes bits, const Limits& limits, bool alphaInRgb32) {
+  auto parsed = ParseInfo(info, info.size(), limits);
+  if (!parsed) return parsed.status();
+  Header& h = *parsed;
+  if (alphaInRgb32 && h.bitCount == 32 && h.compression == kRgb && h.masks[3] == 0) h.masks[3] = 0xFF000000u;
+  return DecodePixels(h, bits, limits);
 }
 
 bool Probe(Bytes head) {

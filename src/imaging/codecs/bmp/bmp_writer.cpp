@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "imaging/codecs/bmp/bmp.h"
 #include "imaging/codecs/bmp/bmp_format.h"
 #include "imaging/codecs/bmp/bmp_internal.h"
 #include "imaging/core/byte_sink.h"
@@ -64,30 +65,37 @@ Status Save(const Image& image, const SaveOptions& /*options*/, AtomicOutputFile
 
   OutputSink sink(out);
   sink.Write(header.data(), header.size());
-  std::vector<uint8_t> row(rowBytes, 0), rgba(size_t{w} * 4);
+  if (!indices) {
+    WriteRows(image, alpha, sink);
+    return sink.Finish();
+  }
+  std::vector<uint8_t> row(rowBytes, 0);
   for (uint32_t fileRow = 0; fileRow < h && !sink.failed(); ++fileRow) {
     const uint32_t y = h - 1 - fileRow;
-    if (indices) {
-      std::copy_n(indices->data() + size_t{y} * w, w, row.data());
-    } else if (alpha) {
-      RowToRgba(image.row(y), image.layout(), w, rgba.data());
-      for (uint32_t x = 0; x < w; ++x) {
-        row[4 * x] = rgba[4 * x + 2];
-        row[4 * x + 1] = rgba[4 * x + 1];
-        row[4 * x + 2] = rgba[4 * x];
-        row[4 * x + 3] = rgba[4 * x + 3];
-      }
-    } else {
-      RowToRgb(image.row(y), image.layout(), w, rgba.data());
-      for (uint32_t x = 0; x < w; ++x) {
-        row[3 * x] = rgba[3 * x + 2];
-        row[3 * x + 1] = rgba[3 * x + 1];
-        row[3 * x + 2] = rgba[3 * x];
-      }
-    }
+    std::copy_n(indices->data() + size_t{y} * w, w, row.data());
     sink.Write(row.data(), row.size());
   }
   return sink.Finish();
+}
+
+void WriteRows(const Image& image, bool alpha, OutputSink& sink) {
+  const uint32_t w = image.width(), h = image.height();
+  const size_t pixelBytes = alpha ? 4 : 3;
+  std::vector<uint8_t> row((size_t{w} * pixelBytes + 3) / 4 * 4, 0), converted(size_t{w} * pixelBytes);
+  for (uint32_t fileRow = 0; fileRow < h && !sink.failed(); ++fileRow) {
+    const uint32_t y = h - 1 - fileRow;
+    if (alpha) RowToRgba(image.row(y), image.layout(), w, converted.data());
+    else RowToRgb(image.row(y), image.layout(), w, converted.data());
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* in = converted.data() + x * pixelBytes;
+      uint8_t* out = row.data() + x * pixelBytes;
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      if (alpha) out[3] = in[3];
+    }
+    sink.Write(row.data(), row.size());
+  }
 }
 
 }  // namespace braxel::imaging::bmp

@@ -9,6 +9,7 @@
 
 #include "imaging/codecs/j2k/j2k.h"
 #include "imaging/codecs/j2k/j2k_stream.h"
+#include "imaging/core/byte_order.h"
 
 namespace braxel::imaging {
 namespace {
@@ -100,6 +101,50 @@ Result<Image> Convert(const opj_image_t& decoded, const Limits& limits) {
   return image;
 }
 
+// The codestream of a file: the file itself, or the contents of a JP2 file's codestream box.
+Bytes Codestream(Bytes file, bool jp2) {
+  if (!jp2) return file;
+  size_t at = 0;
+  while (file.size() - at >= 8) {
+    uint64_t length = Be32(file.data() + at);
+    size_t header = 8;
+    if (length == 1) {
+      if (file.size() - at < 16) return {};
+      length = uint64_t{Be32(file.data() + at + 8)} << 32 | Be32(file.data() + at + 12);
+      header = 16;
+    } else if (length == 0) {
+      length = file.size() - at;
+    }
+    if (length < header || length > file.size() - at) return {};
+    if (std::memcmp(file.data() + at + 4, "jp2c", 4) == 0) return file.subspan(at + header, length - header);
+    at += length;
+  }
+  return {};
+}
+
+// Checks the image size and the tile and component counts of the codestream's SIZ segment
+// against the limits before the decoder allocates its structures for every tile and component.
+Status CheckSize(Bytes codestream, const Limits& limits) {
+  // SOC, SIZ marker, Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz, Csiz.
+  if (codestream.size() < 42 || !StartsWith(codestream, kCodestreamMagic, sizeof kCodestreamMagic))
+    return Status::Ok();  // left to the decoder, which reports it
+  const uint8_t* p = codestream.data() + 4;
+  const uint64_t xsiz = Be32(p + 4), ysiz = Be32(p + 8), xo = Be32(p + 12), yo = Be32(p + 16);
+  const uint64_t tw = Be32(p + 20), th = Be32(p + 24), txo = Be32(p + 28), tyo = Be32(p + 32);
+  const uint64_t components = Be16(p + 36);
+  if (xsiz <= xo || ysiz <= yo || tw == 0 || th == 0 || txo > xo || tyo > yo) return Status::Ok();
+  if (Status allowed = limits.Check(xsiz - xo, ysiz - yo, 4); !allowed) return allowed;
+  const uint64_t tiles = ((xsiz - txo + tw - 1) / tw) * ((ysiz - tyo + th - 1) / th);
+  // A tile of fewer than 64 pixels on average, or that many tiles times components, is no
+  // picture anyone stored; the decoder would spend seconds setting them up.
+  const uint64_t pixels = (xsiz - xo) * (ysiz - yo);
+  if (tiles > std::max<uint64_t>(1, pixels / 64) || tiles * components > (uint64_t{1} << 20))
+    return Status::Fail("JPEG 2000 header declares " + std::to_string(tiles) + " tiles of " +
+                        std::to_string(components) + " components for a " + std::to_string(xsiz - xo) + "x" +
+                        std::to_string(ysiz - yo) + " image");
+  return Status::Ok();
+}
+
 }  // namespace
 
 bool J2kProbe(Bytes head) {
@@ -116,6 +161,7 @@ Result<Image> J2kLoad(Bytes file, int pageIndex, const Limits& limits) {
     return Result<Image>::Fail("JPEG 2000 file has no page " + std::to_string(pageIndex + 1));
   if (!J2kProbe(file)) return Result<Image>::Fail("not a JPEG 2000 file");
   const bool jp2 = StartsWith(file, kJp2Magic, sizeof kJp2Magic);
+  if (Status sized = CheckSize(Codestream(file, jp2), limits); !sized) return sized;
   CodecPtr codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) return Result<Image>::Fail("cannot start the JPEG 2000 decoder");
   Messages messages;
