@@ -25,21 +25,7 @@ namespace {
 
 using test::WhenShown;
 
-class HelpTopicsOfTheWindows : public test::WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    Process().bCommandLineMode = false;
-    Process().sIniFilePath = dir.MakeDir("config") + "/QV_SearchHistory.INI";
-    Process().sAppDataFolder = dir.MakeDir("data") + "/";
-    dir.MakeDir("data/Languages");
-  }
-  void TearDown() override {
-    Process().sIniFilePath.clear();
-    Process().sAppDataFolder.clear();
-    WindowTest::TearDown();
-  }
-};
+using HelpTopicsOfTheWindows = test::MainWindowTest;
 
 TEST_F(HelpTopicsOfTheWindows, EveryHelpEntryOpensAShippedPageAndAnchor) {
   FrmMainMDI frame;

@@ -44,21 +44,12 @@ namespace {
 
 using test::WhenShown;
 
-class MainWindowDialogs : public test::WindowTest {
+class MainWindowDialogs : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    Process().bCommandLineMode = false;
-    Process().sIniFilePath = dir.MakeDir("config") + "/QV_SearchHistory.INI";
-    Process().sAppDataFolder = dir.MakeDir("data") + "/";
-    dir.MakeDir("data/Languages");
-  }
   void TearDown() override {
     frame.reset();
-    Process().sIniFilePath.clear();
-    Process().sAppDataFolder.clear();
     Process().bIgnoreGuiEvents = false;
-    WindowTest::TearDown();
+    MainWindowTest::TearDown();
   }
   // The frame window with the dialogs hooked in, shown.
   FrmMain& Open() {

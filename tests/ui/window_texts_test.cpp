@@ -32,8 +32,8 @@
 #include "platform/files.h"
 #include "settings/mru.h"
 #include "special/catalogue.h"
-#include "support/recording_prompter.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/dialog_test_support.h"
 #include "ui/dialogs/frm_conversion_options.h"
 #include "ui/dialogs/frm_language.h"
 #include "ui/dialogs/frm_options.h"
@@ -52,15 +52,6 @@
 
 namespace braxel::ui {
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "window_texts_tests";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 struct ShownText {
   std::string text;
@@ -205,7 +196,8 @@ void TourMainWindow(const Visit& visit) {
   main.tabs()->setCurrentIndex(1);
   visit(&frame, "log tab");
   // The preview's last computation ends before the window goes.
-  QTest::qWaitFor([&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); }, 30000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return main.preview()->ShownGeneration() == main.preview()->RequestedGeneration(); }, 30000));
   frame.close();
 }
 
@@ -275,20 +267,8 @@ const std::vector<WindowTour>& WindowTours() {
   return tours;
 }
 
-class WindowTexts : public ::testing::Test {
+class WindowTexts : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    App();
-    Process().bCommandLineMode = false;
-    Process().sIniFilePath = dir.MakeDir("config") + "/QV_SearchHistory.INI";
-    Process().sAppDataFolder = dir.Sub("data/");
-    SetCurrentPrompter(std::make_shared<test::RecordingPrompter>());
-    saved = Translator();
-  }
-  void TearDown() override {
-    SetTranslatorState(saved);
-    SetCurrentPrompter(nullptr);
-  }
   // Runs every tour and returns the texts of every state, each once.
   std::map<std::string, std::string> TourTexts() {
     std::map<std::string, std::string> shown;  // text -> where it was first seen
@@ -300,9 +280,6 @@ class WindowTexts : public ::testing::Test {
     }
     return shown;
   }
-
-  test::TempDir dir;
-  TranslatorState saved;
 };
 
 // Under a language that marks every translated text, every text the windows show carries the
