@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -220,6 +221,11 @@ TEST_F(MainWindowDialogs, GermanChosenInTheLanguageWindowShowsTheMenusInGerman) 
   QComboBox* target = Composer().cbFileTypeTarget;
   EXPECT_EQ(SelectedData(target), 2);
   EXPECT_EQ(target->currentText(), "[2] Windows-Bitmap (*.bmp)");
+  // The examples under the path boxes follow too.
+  EXPECT_EQ(Main().findChild<QLabel*>("Label7")->text().toStdString(),
+            expected("(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")"));
+  EXPECT_EQ(Main().findChild<QLabel*>("Label15")->text().toStdString(),
+            expected("(i.e. \"/usr/bin/convert-pictures.sh\")"));
   // Everything the window showed had a translation: nothing was appended to the file.
   EXPECT_EQ(test::ReadWholeFile(german), shipped);
 
@@ -233,6 +239,7 @@ TEST_F(MainWindowDialogs, GermanChosenInTheLanguageWindowShowsTheMenusInGerman) 
   Trigger("mnuLanguage");
   EXPECT_EQ(Main().findChild<QMenu*>("mnuFile")->title(), "&File");
   EXPECT_EQ(Main().Action("mnuNewConversionJob")->text(), "&New Conversion Job");
+  EXPECT_EQ(Main().findChild<QLabel*>("Label7")->text(), "(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")");
 }
 
 TEST_F(MainWindowDialogs, ConversionOptionsAndTheTypeMismatchNotice) {

@@ -10,7 +10,6 @@
 #include "engine/process_state.h"
 #include "engine/translate.h"
 #include "platform/text.h"
-#include "ui/common/translate_form.h"
 #include "ui/main/pictures.h"
 
 namespace braxel::ui {
@@ -107,7 +106,6 @@ PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFi
   if (names.example != nullptr) {
     auto* example = new QLabel(Tr(names.exampleText), parent);
     example->setObjectName(names.example);
-    SetTag(example, kTranslateFalse);
     example->setEnabled(false);
     grid->addWidget(example, row++, 1, 1, 2);
   }

@@ -90,7 +90,6 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   launch->addLayout(programButtons, 0, 2);
   auto* example = new QLabel(Tr(TranslatableText("(i.e. \"/usr/bin/convert-pictures.sh\")")), frameCommandLine);
   example->setObjectName("Label15");
-  SetTag(example, kTranslateFalse);
   example->setEnabled(false);
   launch->addWidget(example, 1, 1, 1, 2);
   launch->addWidget(MakeLabel("Label5", TranslatableText("Command Line Arguments"), frameCommandLine), 2, 0);
@@ -98,7 +97,6 @@ SpecialProcessPanel::SpecialProcessPanel(QWidget* parent) : QFrame(parent) {
   launch->addWidget(cbCommandLineArguments, 2, 1, 1, 2);
   auto* argumentsExample = new QLabel(Tr(TranslatableText("(i.e. \"--from ~/in --to ~/out\")")), frameCommandLine);
   argumentsExample->setObjectName("Label18");
-  SetTag(argumentsExample, kTranslateFalse);
   argumentsExample->setEnabled(false);
   launch->addWidget(argumentsExample, 3, 1, 1, 2);
   launch->addWidget(MakeLabel("lblWindowState", TranslatableText("WindowState"), frameCommandLine), 4, 0);
