@@ -123,6 +123,7 @@ uint32_t Crc32(const std::string& s, size_t from, size_t length) {
 struct FoundByFuzzing {
   const char* file;
   int format;
+  int pages = 1;  // pages the file's structure still lists
 };
 constexpr FoundByFuzzing kFoundByFuzzing[] = {
     // A dotted pen 117 units wide: drawn dot by dot, each with round caps of half a thousand
@@ -134,6 +135,9 @@ constexpr FoundByFuzzing kFoundByFuzzing[] = {
     // A 65290x3 codestream of 1x3-pixel tiles: the decoder spent most of a second setting up
     // 65290 tiles before any check; such headers are refused first.
     {"j2k-one-tile-per-pixel-column.j2k", 6},
+    // A 33x8960 G4 page of 65281 one-bit samples per pixel: its strip buffer took 2.4 GB for an
+    // image of 300 KB; more than a few samples per pixel are refused.
+    {"tiff-sixty-five-thousand-samples-per-pixel.tif", 3, 2},
 };
 
 class FuzzFound : public ::testing::TestWithParam<FoundByFuzzing> {};
@@ -151,7 +155,14 @@ TEST_P(FuzzFound, LoadsOrFailsCleanly) {
     EXPECT_TRUE(image.empty());
     EXPECT_FALSE(file.lastError().empty());
   }
-  EXPECT_LE(file.GetPageCount(path), 1);
+  EXPECT_LE(file.GetPageCount(path), GetParam().pages);
+}
+
+TEST(FuzzFound, ThousandsOfSamplesPerPixelAreRefused) {
+  ImageFile file;
+  Image image;
+  EXPECT_FALSE(file.LoadImageFile(std::string(BRAXEL_CORRUPT_DATA) + "/tiff-sixty-five-thousand-samples-per-pixel.tif", image));
+  EXPECT_NE(file.lastError().find("65281 samples per pixel are not supported"), std::string::npos) << file.lastError();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FuzzFound, ::testing::ValuesIn(kFoundByFuzzing), [](const auto& info) {

@@ -59,6 +59,9 @@ Status Open(Bytes bytes, const Limits& limits, OpenFile& file) {
   return Status::Ok();
 }
 
+// More samples per pixel than colour, alpha and a few extra channels are refused.
+constexpr uint16_t kMaxSamplesPerPixel = 16;
+
 struct PageInfo {
   uint32_t width = 0, height = 0;
   uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
@@ -171,6 +174,9 @@ Status ReadFast(TIFF* tif, const PageInfo& p, const RowFormat& f, Image& image, 
     uint32_t rowsPerStrip = p.height;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, p.height);
+    // Like a tile, a strip is never allowed to need more memory than the largest image allowed.
+    if (!direct && static_cast<uint64_t>(rowBytes) * rowsPerStrip > maxPixels * 8)
+      return Status::Fail("TIFF strips of " + std::to_string(rowsPerStrip) + " rows exceed the size limits");
     std::vector<uint8_t> strip;
     if (!direct) strip.resize(static_cast<size_t>(rowBytes) * rowsPerStrip);
     for (uint32_t y = 0; y < p.height; y += rowsPerStrip) {
@@ -271,6 +277,11 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
     return R::Fail("TIFF file has no page " + std::to_string(page + 1));
   const PageInfo p = ReadPageInfo(tif);
   if (Status allowed = limits.Check(p.width, p.height, 4); !allowed) return allowed;
+  // Colour, alpha and a few extra samples at most: a header claiming thousands of samples per
+  // pixel would make every row (and libtiff's strip buffers) thousands of times the image's size.
+  if (p.samples == 0 || p.samples > kMaxSamplesPerPixel)
+    return R::Fail("TIFF pages of " + std::to_string(p.samples) + " samples per pixel are not supported (at most " +
+                   std::to_string(kMaxSamplesPerPixel) + ")");
   diag.errors = 0;
 
   ImageMetadata meta;
