@@ -81,7 +81,7 @@ step "the installed programs"
 grep -q "^braxel " <<<"$("$usr/bin/braxel" --version)" || fail "braxel --version"
 grep -q "/S path" <<<"$("$usr/bin/braxel" --help)" || fail "braxel --help"
 ! grep -qi "libqt" <<<"$(ldd "$usr/bin/braxel")" || fail "the command-line program links Qt"
-! grep -q "not found" <<<"$(ldd "$usr/bin/braxel-gui" "$usr/lib/braxel/braxel-gm.so")" || fail "a library is missing"
+! grep -q "not found" <<<"$(ldd "$usr/bin/braxel-gui" "$usr"/lib/braxel/*.so)" || fail "a library is missing"
 
 step "converting the demo data"
 home="$work/home"
@@ -97,6 +97,10 @@ grep -q "Conversion Successful" "$work/demo.log" || fail "no report in the log f
 [[ -d "$home/.local/share/Tarnwell, Inc/Braxel/Demo Data" ]] || fail "the demo data was not copied to the user's folder"
 run /S "$demo/*.png" /T "$work/small/*.png" /P 2 /a 64 /b 0 /c 2 || fail "the resize process failed"
 [[ -n "$(find "$work/small" -name '*.png')" ]] || fail "the resize process wrote nothing"
+# A photo format there and back (WebP: its codec may live in a module the program loads).
+run /S "$demo/sunrise.png" /T "$work/photo/sunrise.webp" /C 15 && run /S "$work/photo/sunrise.webp" /T "$work/photo/back.png" ||
+  fail "the WebP conversion failed"
+[[ -s "$work/photo/back.png" ]] || fail "the WebP conversion wrote nothing"
 
 step "desktop entry, AppStream description, job-file type, icons"
 desktop-file-validate "$usr/share/applications/com.tarnwell.Braxel.desktop" || fail "desktop-file-validate"
