@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all build deps configure test demo sanitize fuzz bench package package-test clean
+.PHONY: all build deps configure test demo sanitize tsan fuzz bench package package-test clean
 
 all: build
 
@@ -37,6 +37,21 @@ sanitize: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# ThreadSanitizer build of the program and of the suites that run files on several workers
+# (engine, special processes, command line, end to end); any report fails the run.
+TSAN_TESTS ?= engine_core_tests engine_lists_tests engine_conversion_tests special_tests cli_tests \
+	app_tests format_matrix_tests parallel_e2e_tests
+tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAXEL_TSAN=ON -DBRAXEL_GUI=OFF \
+		$(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target braxel $(TSAN_TESTS)
+	@cd build-tsan && for t in $(TSAN_TESTS); do \
+		echo "tsan: $$t"; \
+		BRAXEL_EXE=$$PWD/bin/braxel \
+			TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan-suppressions.txt $$TSAN_OPTIONS" \
+			bin/$$t --gtest_brief=1 || exit 1; \
+	done
+
 # libFuzzer targets (clang); FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 30
 fuzz: deps
@@ -48,4 +63,4 @@ bench: deps
 	@echo "benchmarks are in build/bench/"
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz

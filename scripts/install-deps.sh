@@ -15,7 +15,8 @@ packages=(
   qt6-base-dev dbus dbus-x11 dbus-daemon libglib2.0-bin libsystemd-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
-  graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine file e2fsprogs
+  graphicsmagick imagemagick libvips-tools libimage-exiftool-perl hyperfine valgrind file e2fsprogs
+  parallel
   webp libavif-bin libheif-examples libjxl-tools emf2svg fonts-dejavu-core
   xvfb xauth xdotool
   # time zones of the scheduler tests

@@ -4,6 +4,7 @@
 // the automation object on the D-Bus session bus.
 #include "app/braxel_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -16,20 +17,24 @@
 #include "automation/automation_server.h"
 #include "cli/command_line_run.h"
 #include "cli/help_text.h"
+#include "cli/run_switches.h"
 #include "cli/startup.h"
 #include "engine/prompter.h"
 #include "engine/session.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 
 using namespace braxel;
 
 // Runs the parsed item or job without any window; 0 when it succeeded.
-int RunBatch(clsConversionOptions& item) {
+int RunBatch(clsConversionOptions& item, const RunSwitches& switches) {
   Session session;
   PrepareCommandLineSession(session);
+  if (switches.threads) session.lWorkerThreads = *switches.threads;
+  if (switches.shard) session.shard = *switches.shard;
   std::optional<ProgressLine> progress;
   if (StandardErrorIsTerminal()) progress.emplace(session);
   return RunCommandLineJob(session, item) == 0 ? 0 : 1;
@@ -66,7 +71,13 @@ namespace braxel {
 
 int BraxelMain(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "--automation") return RunAutomation(argc, argv);
-  const std::string commandLine = JoinArguments(argc, argv);
+  // The run switches are taken out; the other arguments, joined with blanks, are the command line.
+  const RunSwitches switches = TakeRunSwitches(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (!switches.error.empty()) {
+    WriteErrorLine("braxel: " + switches.error);
+    return 2;
+  }
+  const std::string commandLine = Join(switches.rest, " ");
   if (commandLine == "--help" || commandLine == "-h") {
     std::fputs(CommandLineHelpText().c_str(), stdout);
     return 0;
@@ -93,7 +104,7 @@ int BraxelMain(int argc, char** argv) {
       return StartDesktopProgram({"--change-options", std::to_string(decision.item.lSpecialProcess),
                                   decision.item.sOriginalFile});
     case RunMode::kBatch:
-      return RunBatch(decision.item);
+      return RunBatch(decision.item, switches);
     case RunMode::kInvalid:
       return 2;
   }

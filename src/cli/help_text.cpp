@@ -89,6 +89,7 @@ const CommandLineHelpTables& CommandLineHelp() {
               {"braxel --help | -h | /?", "", "show this help"},
               {"braxel --version", "", "show the version"},
               {"braxel --automation", "[--idle-seconds N]", "serve the automation object on the D-Bus session bus"},
+              {"braxel --threads N --shard I/N", "switches", "convert on N workers, or only share I of N (either may be left out)"},
           },
       .syntax = "Switches are case sensitive. A switch is \"/\" and one letter; its value runs to the next switch. "
                 "Quote wildcard paths so that the shell does not expand them.",
@@ -126,6 +127,15 @@ const CommandLineHelpTables& CommandLineHelp() {
                "serve the automation object clsBraxel on the D-Bus session bus as com.tarnwell.Braxel, object "
                "/clsBraxel; the bus starts it on demand"},
               {"--idle-seconds", "N", "with --automation: end the service after N seconds without a call; default 600"},
+              {"--threads", "N",
+               "convert each item's files on N workers (0: every processor, the default; 1: one file after "
+               "another); outputs, logs and reports stay in file order. The settings key lWorkerThreads in "
+               "section frmMain sets the default. Like --shard it may stand anywhere among the switches"},
+              {"--shard", "I/N",
+               "take only share I of N of every item's files (1 <= I <= N), chosen by each file's path below the "
+               "item's input folder, so N runs with the same job, on one machine or on many sharing the folders, "
+               "convert every file exactly once. Many inputs into one output go whole to one share; program "
+               "launches run in every share. Give each share its own /L log file"},
           },
       .logFileTokens =
           {
@@ -152,6 +162,10 @@ const CommandLineHelpTables& CommandLineHelp() {
               {"braxel /J /home/me/jobs/nightly.bxj /L /home/me/logs/nightly.txt /B /home/me/jobs/failed.bxj", "",
                "runs a saved job and saves the items that failed as a new job"},
               {"braxel /J /home/me/jobs/nightly.bxj /O", "", "opens the job in the window without running it"},
+              {"parallel --sshlogin host1,host2 braxel --shard {}/8 /J /data/job.bxj /L /data/log-{}.txt ::: 1 2 3 4 5 6 7 8",
+               "", "runs a job in eight shares on two machines that share /data, with GNU parallel"},
+              {"braxel --shard $SLURM_ARRAY_TASK_ID/8 /J /data/job.bxj /L /data/log-$SLURM_ARRAY_TASK_ID.txt", "",
+               "one share of a Slurm array job (sbatch --array=1-8)"},
           },
       .exitStatuses =
           {

@@ -49,13 +49,4 @@ StartDecision DecideRunMode(const std::string& commandLine) {
   return decision;
 }
 
-std::string JoinArguments(int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text.push_back(' ');
-    text += argv[i];
-  }
-  return text;
-}
-
 }  // namespace braxel

@@ -28,7 +28,4 @@ struct StartDecision {
 // reported (the general message included) when this returns kInvalid.
 StartDecision DecideRunMode(const std::string& commandLine);
 
-// The process's arguments joined with single blanks.
-std::string JoinArguments(int argc, char** argv);
-
 }  // namespace braxel

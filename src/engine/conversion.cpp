@@ -3,18 +3,22 @@
 #include "engine/conversion.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "engine/alternate.h"
 #include "engine/conversion_options.h"
 #include "engine/file_list.h"
+#include "engine/file_run.h"
 #include "engine/formats.h"
 #include "engine/item_checks.h"
 #include "engine/logging.h"
 #include "engine/page_range.h"
 #include "engine/session.h"
+#include "engine/shard.h"
 #include "engine/special_process_hook.h"
 #include "engine/translate.h"
+#include "engine/worker_pool.h"
 #include "imaging/alternate/alternate_image.h"
 #include "platform/clock.h"
 #include "platform/folder_helpers.h"
@@ -50,9 +54,10 @@ void SetConvertError(clsConversionOptions& item, const ImageFile& file) {
 }
 
 // True when another attempt, or the alternate library, cannot do better: the storage refused the
-// write, or the image exceeds what the output format holds.
+// write, the image exceeds what the output format holds, or the codec's module cannot be loaded
+// (the alternate library reads none of those formats).
 bool RefusalIsFinal(const ImageFile& file) {
-  return IsStorageRefusal(file.lastOsError()) || !file.lastFormatLimit().empty();
+  return IsStorageRefusal(file.lastOsError()) || !file.lastFormatLimit().empty() || !file.missingModule().empty();
 }
 
 // -110 for the page at `position` of the page list (counted from 0); only when no other error
@@ -176,10 +181,48 @@ PathOutcome WriteTiffFromOtherFormat(clsConversionOptions& item, ImageFile& file
                      false};
 }
 
+// What converting one page of a split did, for replaying it on the item in page order.
+struct PageStep {
+  enum class Kind { kNotLoaded, kNotProcessed, kNotSaved, kSaved } kind = Kind::kNotLoaded;
+  int32_t lErr = 0;
+  std::string sErr;
+  std::unique_ptr<ImageFile> file;  // the helper's, for the outcome of its save
+  bool saveTried = false;           // SaveImageAs ran (the output format has a code)
+};
+
+// Converts `page` of the item's input to `pageTarget` on any thread, with a copy of the item and
+// an ImageFile set up like `settings`, into `step`.
+void ConvertPage(const clsConversionOptions& item, const ImageFile& settings, int32_t page,
+                 const std::string& pageTarget, PageStep& step) {
+  clsConversionOptions record = item;
+  record.lErr = 0;
+  record.sErr.clear();
+  record.sTargetFile = pageTarget;
+  step.file = std::make_unique<ImageFile>(settings.limits());
+  step.file->CopySettingsFrom(settings);
+  Image image;
+  if (!LoadPage(*step.file, record.sOriginalFile, page, image)) {
+    step.kind = PageStep::Kind::kNotLoaded;
+    return;
+  }
+  if (!Process(record, image)) {
+    step.kind = PageStep::Kind::kNotProcessed;
+  } else {
+    step.saveTried = record.lTargetFileType >= 1 && record.lTargetFileType <= 11;
+    step.kind = SaveImageByFormat(record, *step.file, record.lTargetFileType, pageTarget, image)
+                    ? PageStep::Kind::kSaved
+                    : PageStep::Kind::kNotSaved;
+  }
+  step.lErr = record.lErr;
+  step.sErr = record.sErr;
+}
+
 // Path C: the selected pages of a TIFF input, each saved on its own (suffixed names for more
-// than one page).
+// than one page). With page workers the pages are converted side by side, and their results are
+// then applied to the item in page order as the loop of one page after another applies them.
 PathOutcome SplitTiffPages(clsConversionOptions& item, ImageFile& file,
-                           const ConversionOptions& options, const std::string& target) {
+                           const ConversionOptions& options, const std::string& target,
+                           WorkerPool* pageWorkers) {
   file.SetMultiPageMode(false);
   const std::string range = Trim(options.sPageRange);
   const std::vector<int32_t> pages = range.empty() || range.find('*') != std::string::npos
@@ -189,13 +232,44 @@ PathOutcome SplitTiffPages(clsConversionOptions& item, ImageFile& file,
   const std::string folder = GetFolderPart(target);
   const std::string base = BaseNameOf(target);
   const std::string extension = GetExtension(FileNameOf(target));
+  const auto pageTarget = [&](size_t i) {
+    if (!suffixed) return item.sTargetFile;
+    std::string name = folder + base + "-" + std::to_string(pages[i]);
+    if (!extension.empty()) name += "." + extension;
+    return name;
+  };
   PathOutcome outcome;
+  if (pageWorkers && suffixed) {
+    std::vector<PageStep> steps(pages.size());
+    std::vector<std::string> targets;
+    for (size_t i = 0; i < pages.size(); ++i) targets.push_back(pageTarget(i));
+    ShareWork(pageWorkers, static_cast<int>(pages.size()), [&](int i) {
+      const auto at = static_cast<size_t>(i);
+      ConvertPage(item, file, pages[at], targets[at], steps[at]);
+    });
+    const ImageFile* lastSave = nullptr;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      item.sTargetFile = targets[i];
+      const PageStep& step = steps[i];
+      if (step.kind == PageStep::Kind::kNotLoaded) {
+        SetFrameError(item, i);
+        continue;
+      }
+      // A failed process reports itself only when no other error is pending; a save's result
+      // always replaces the item's.
+      if (step.kind != PageStep::Kind::kNotProcessed || item.lErr == 0) {
+        item.lErr = step.lErr;
+        item.sErr = step.sErr;
+      }
+      outcome.lastOk = step.kind == PageStep::Kind::kSaved;
+      if (step.saveTried) lastSave = step.file.get();
+    }
+    if (lastSave) file.TakeOutcomeOf(*lastSave);
+    return outcome;
+  }
   Image image;
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (suffixed) {
-      item.sTargetFile = folder + base + "-" + std::to_string(pages[i]);
-      if (!extension.empty()) item.sTargetFile += "." + extension;
-    }
+    item.sTargetFile = pageTarget(i);
     if (LoadPage(file, item.sOriginalFile, pages[i], image)) {
       outcome.lastOk = Process(item, image) &&
                        SaveImageByFormat(item, file, item.lTargetFileType, item.sTargetFile, image);
@@ -274,7 +348,7 @@ bool SaveImageByFormat(clsConversionOptions& item, ImageFile& file, int32_t form
 }
 
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file,
-                                     bool tryAutodetectIfFailed) {
+                                     bool tryAutodetectIfFailed, WorkerPool* pageWorkers) {
   item.lErr = 0;
   item.sErr.clear();
   EnsureOutputFolder(item);
@@ -324,7 +398,7 @@ int32_t PerformConversionItemPrimary(clsConversionOptions& item, ImageFile& file
     if (!inTiff) {
       outcome = WriteTiffFromOtherFormat(item, file, options.bTiffAppend);
     } else if (!(outTiff && options.bTiffAppend)) {
-      outcome = SplitTiffPages(item, file, options, target);
+      outcome = SplitTiffPages(item, file, options, target, pageWorkers);
     } else {
       outcome = AppendTiffPages(item, file, options);
     }
@@ -397,11 +471,13 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
                                  FileExists(target);
   ImageFile file;
   ApplyRunOptions(file, options);
-  int32_t result = PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed);
+  int32_t result =
+      PerformConversionItemPrimary(item, file, options.bTryAutodetectIfFailed, options.pageWorkers);
   bool complete = true;
   // The alternate library would meet the same full disk or closed folder, or an image too large
   // for the output format: a refused write is reported with its reason instead of being tried
-  // again.
+  // again. A codec module of the program that cannot be loaded is named after the message.
+  if (result != 0 && !file.missingModule().empty()) item.sErr += " - " + file.missingModule();
   if (result != 0 && !appendsToExisting && !RefusalIsFinal(file)) {
     item.sErr.clear();
     item.lErr = 0;
@@ -454,7 +530,10 @@ bool BuildItemFileList(Session& session, int jobNumber, clsConversionOptions& it
     session.SetPanel(panel::kCurrentFile, text);
     if (session.onChanged) session.onChanged();
   };
-  if (BuildFileList(item, files, scan)) return true;
+  if (BuildFileList(item, files, scan)) {
+    KeepShareOfFiles(session.shard, jobNumber, item, files);
+    return true;
+  }
   item.lErr = kConvErrFileList;
   LogConversionError(session, jobNumber, item);
   return false;
@@ -483,6 +562,7 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
   const ItemShape shape = GetItemShape(item);
 
   if (shape != ItemShape::kFolderToFolder && shape != ItemShape::kManyToOne) {
+    if (files.empty()) return 0;  // the input belongs to another shard's share
     session.lFilesDone = 0;
     session.lFilesTotal = 1;
     ShowCurrentFile(session, item.sOriginalFile);
@@ -507,42 +587,23 @@ int32_t PerformBlockConversion(Session& session, int jobNumber, clsConversionOpt
   if (shape == ItemShape::kManyToOne &&
       !(item.lTargetFileType == kTiffFormatCode && ParseConversionOptions(item.sExtraParams).bTiffAppend))
     fileOptions.bDeleteOriginalFileAfterProcessing = false;
-  const int32_t count = static_cast<int32_t>(files.size());
-  const int32_t start = session.lResumeFileIndex > 0 ? session.lResumeFileIndex : 1;
-  // The recorded position belongs to this run only; a later item starts at its first file.
-  session.lResumeFileIndex = 0;
   int32_t itemResult = 0;
-  int32_t position = start;
-  int32_t inputsRemoved = 0;
-  session.lFilesTotal = count;
-  for (; position <= count; ++position) {
-    session.lFilesDone = position - 1;
-    session.DoEvents();
-    if (!session.bRunning) break;
-    perFile.lErr = 0;
-    perFile.sErr.clear();
-    ApplyOutputName(naming, files[static_cast<size_t>(position - 1)], perFile);
-    ShowCurrentFile(session, perFile.sOriginalFile);
-    session.SetPanel(panel::kProgress,
-                     " " + FormatOneDecimal(position * 100.0 / count) + Translate(" Percent Complete "));
-    int32_t result = 0;
-    if (options.bSkipProcessedFiles && FileExists(perFile.sTargetFile)) {
-      perFile.lErr = 0;
-      perFile.sErr.clear();
-    } else {
-      result = ConvertOneFile(perFile, fileOptions);
-      if (fileOptions.RemovesInput() && !PathEntryExists(perFile.sOriginalFile)) ++inputsRemoved;
-    }
-    session.lFilesDone = position;
-    ShowElapsedTime(session);
-    if (ShouldLog(session, perFile, result)) {
-      LogConversionError(session, jobNumber, perFile);
+  FileRunSteps steps;
+  steps.convert = [](clsConversionOptions& record, const ConversionRunOptions& runOptions) {
+    return ConvertOneFile(record, runOptions);
+  };
+  steps.commit = [&](clsConversionOptions& record, int32_t result) {
+    if (ShouldLog(session, record, result)) {
+      LogConversionError(session, jobNumber, record);
       itemResult = result;
-      item.lErr = perFile.lErr;
-      item.sErr = perFile.sErr;
+      item.lErr = record.lErr;
+      item.sErr = record.sErr;
     }
-  }
-  if (!session.bRunning) session.lResumeFileIndex = ResumePositionAfterPause(position, inputsRemoved);
+    return true;
+  };
+  // Many inputs into one output are converted in their order: each one builds on, or replaces,
+  // what the one before wrote.
+  RunItemFiles(session, files, naming, perFile, fileOptions, shape == ItemShape::kManyToOne, steps);
   return itemResult;
 }
 

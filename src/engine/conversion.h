@@ -21,6 +21,7 @@
 namespace braxel {
 
 struct Session;
+class WorkerPool;
 
 // Result codes of a conversion (messages translated into sErr).
 inline constexpr int32_t kConvErrOutputFolder = -100;  // "Output folder does not exist"
@@ -45,6 +46,9 @@ struct ConversionRunOptions {
   bool bDeleteOriginalFileAfterProcessing = false;
   bool bTryAutodetectIfFailed = false;
   bool bAutoRotateByExif = true;
+  // Idle workers that may convert pages of a split input beside the thread converting the file
+  // (null: its pages one after another).
+  WorkerPool* pageWorkers = nullptr;
 
   // True when a successful conversion deletes or moves its input (outputs are then written
   // durably, flushed to disk before they replace anything).
@@ -94,9 +98,11 @@ int32_t ConvertOneFile(clsConversionOptions& item, const ConversionRunOptions& o
 // to a TIFF). Inputs of the other formats whose pages can be selected (WebP, AVIF, HEIC/HEIF,
 // JPEG XL: frames and image collections) take the TIFF input's paths C and D. Returns the
 // item's lErr. Every file appears under its name only when complete; an abandoned multi-page
-// write leaves an existing output untouched and no temporary file behind.
+// write leaves an existing output untouched and no temporary file behind. With `pageWorkers`,
+// the pages of path C are converted on them too; the item, the outputs and `file`'s outcome
+// are those of converting the pages one after another.
 int32_t PerformConversionItemPrimary(clsConversionOptions& item, imaging::ImageFile& file,
-                                     bool tryAutodetectIfFailed);
+                                     bool tryAutodetectIfFailed, WorkerPool* pageWorkers = nullptr);
 int32_t PerformConversionItemPrimary(clsConversionOptions& item,
                                      bool tryAutodetectIfFailed = false);
 

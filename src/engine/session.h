@@ -8,12 +8,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/conversion_item.h"
 #include "engine/grid.h"
+#include "engine/shard.h"
 
 namespace braxel {
+
+class WorkerPool;
+
+// The most workers a run starts; more would only wait on the same disks.
+inline constexpr int32_t kMaxWorkerThreads = 256;
 
 // Status-bar panels the run writes (by number).
 namespace panel {
@@ -59,6 +66,13 @@ struct Session {
   // Photos are turned upright by the orientation they declare (EXIF, TIFF) when loaded.
   bool bAutoRotateByExif = true;
   std::string sLogFile;
+  // Workers converting the files of an item: 0 every processor the process may use, 1 one file
+  // after another on the calling thread. The settings and the command line give 0 by default.
+  int32_t lWorkerThreads = 1;
+  // The share of every item's files this run takes (--shard I/N); by default all of them.
+  ShardSelection shard;
+  // The workers of the file runs, started by the first item that needs them.
+  std::shared_ptr<WorkerPool> workers;
 
   // Job file state: "*" for a new, unnamed job.
   std::string sCurrentJobFile = "*";

@@ -64,6 +64,7 @@ bool ImageFile::LoadImagePage(const std::string& path, int pageIndex, Image& ima
   auto loaded = loadSizeHint_ && codec->loadReduced ? codec->loadReduced(bytes, pageIndex, decodeHint, limits_)
                                                    : codec->load(bytes, pageIndex, limits_);
   if (!loaded) {
+    NoteCodecFailure(loaded.error());
     lastError_ = "cannot load " + path + ": " + loaded.message();
     return false;
   }
@@ -93,6 +94,7 @@ int ImageFile::GetPageCount(const std::string& path) {
   }
   auto count = codec->pageCount(bytes, limits_);
   if (!count) {
+    NoteCodecFailure(count.error());
     lastError_ = "cannot read " + path + ": " + count.message();
     return 0;
   }
@@ -138,6 +140,7 @@ bool ImageFile::SaveImageAs(const std::string& path, int formatCode, const Image
   SaveOptions options = options_;
   options.fileExtension = ToLowerAscii(GetExtension(FileNameOf(path)));
   if (Status saved = codec->save(image, options, *out); !saved) {
+    NoteCodecFailure(saved.error());
     lastError_ = "cannot save " + path + ": " + saved.message();
     // An encoder may describe a refused write in its own words; the file knows the reason.
     lastOsError_ = out->osError() != 0 ? out->osError() : OsErrorOf(saved);

@@ -61,10 +61,32 @@ class ImageFile {
   void SetAutoRotateByExif(bool on) { autoRotateByExif_ = on; }
   bool AutoRotateByExif() const { return autoRotateByExif_; }
 
+  // Gives this object the save and load settings of `other` (quality, compression, tags, durable
+  // writes, orientation, load size hint), so that a helper converting some pages of a file
+  // writes what `other` would. Multi-page state and outcomes are not copied.
+  void CopySettingsFrom(const ImageFile& other) {
+    options_ = other.options_;
+    durable_ = other.durable_;
+    autoRotateByExif_ = other.autoRotateByExif_;
+    loadSizeHint_ = other.loadSizeHint_;
+  }
+  // Takes the outcome of `other`'s last operations (lastError, lastOsError, lastFormatLimit) as if
+  // this object had done them, and a module `other` found missing.
+  void TakeOutcomeOf(const ImageFile& other) {
+    lastError_ = other.lastError_;
+    lastOsError_ = other.lastOsError_;
+    lastFormatLimit_ = other.lastFormatLimit_;
+    if (!other.missingModule_.empty()) missingModule_ = other.missingModule_;
+  }
+
   const std::string& lastError() const { return lastError_; }
   // The operating system's error number when the last save or page operation failed because a
   // write was refused (no space, no permission...); 0 otherwise.
   int lastOsError() const { return lastOsError_; }
+  // Why a codec this object needed could not be used because the program module holding it
+  // cannot be loaded; empty when that never happened. Kept for the object's life: a module
+  // that failed to load stays unavailable.
+  const std::string& missingModule() const { return missingModule_; }
   // Why the last save was refused when the image exceeds what its format can hold ("image of
   // 40000x20 is too large for WMF ..."); empty otherwise.
   const std::string& lastFormatLimit() const { return lastFormatLimit_; }
@@ -79,8 +101,13 @@ class ImageFile {
   std::string lastError_;
   LoadSizeHint loadSizeHint_;
   int lastOsError_ = 0;
+  std::string missingModule_;
   std::string lastFormatLimit_;
   std::unique_ptr<MultiPageTiffWriter> multiPage_;
+
+  void NoteCodecFailure(const Error& error) {
+    if (error.code == kCodecModuleMissing) missingModule_ = error.message;
+  }
 };
 
 inline uint32_t ImageWidth(const Image& image) { return image.width(); }

@@ -2,7 +2,9 @@
 // The automation object's face on the D-Bus session bus (sd-bus): the service name, the object,
 // its interface (DoCommandLine, Release, the OnError signal) and the loop that serves calls one at
 // a time. The object's behaviour is supplied by the layer that owns it; no sd-bus type leaves
-// this module.
+// this module. The sd-bus code lives in the bus module (lib/braxel/braxel-bus.so beside bin/, or
+// the path in BRAXEL_BUS_MODULE), loaded when the first AutomationBus is made; without it Open
+// fails with the reason.
 #pragma once
 
 #include <chrono>

@@ -25,4 +25,14 @@ class DynamicLibrary {
   void* handle_ = nullptr;
 };
 
+// The path of one of the program's own modules: `fileName` in lib/braxel/ beside the program's
+// bin/ folder (the build tree and an installed tree have that layout), or the value of the
+// environment variable `overrideVariable` when it is set.
+std::string ProgramModulePath(const std::string& fileName, const char* overrideVariable);
+
+// Opens that module for the rest of the process (it is never unloaded: threads and caches of the
+// libraries it brings may live until the process ends). The error holds the loader's reason,
+// which names the path.
+Result<const DynamicLibrary*> OpenProgramModule(const std::string& fileName, const char* overrideVariable);
+
 }  // namespace braxel

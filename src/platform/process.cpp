@@ -2,6 +2,7 @@
 // Facts about the running process and the starting, polling and reaping of child processes.
 #include "platform/process.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,17 @@ bool HasDisplay() {
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+int UsableProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
 
 void WriteErrorLine(std::string_view line) {
   std::string text(line);

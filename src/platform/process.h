@@ -24,6 +24,9 @@ std::optional<std::string> GetEnvironment(const char* name);
 // True when an X11 or Wayland display is named in the environment.
 bool HasDisplay();
 bool StandardErrorIsTerminal();
+// The number of processors this process may run on (its CPU affinity, as set by taskset, a
+// container or a batch scheduler's allocation), at least 1.
+int UsableProcessorCount();
 // Writes a line to standard error (with a line end).
 void WriteErrorLine(std::string_view line);
 

@@ -22,6 +22,7 @@ void ApplyRunOptions(const RunOptions& options, Session& session) {
   session.bRetainInputFileTimeStamp = options.bRetainInputFileTimeStamp;
   session.bMoveOriginalFileAfterProcessing = options.bMoveOriginalFileAfterProcessing;
   session.sMoveFileToFolder = options.sMoveFileToFolder;
+  session.lWorkerThreads = options.lWorkerThreads;
 }
 
 RunOptions RunOptionsOf(const Session& session) {
@@ -34,6 +35,7 @@ RunOptions RunOptionsOf(const Session& session) {
   options.bRetainInputFileTimeStamp = session.bRetainInputFileTimeStamp;
   options.bMoveOriginalFileAfterProcessing = session.bMoveOriginalFileAfterProcessing;
   options.sMoveFileToFolder = session.sMoveFileToFolder;
+  options.lWorkerThreads = session.lWorkerThreads;
   return options;
 }
 
@@ -85,6 +87,7 @@ MainWindowSettings ReadMainWindowSettings(const SettingsReader& reader,
   s.run.bMoveOriginalFileAfterProcessing =
       flag("bMoveOriginalFileAfterProcessing", run.bMoveOriginalFileAfterProcessing);
   s.run.sMoveFileToFolder = text("sMoveFileToFolder", run.sMoveFileToFolder);
+  s.run.lWorkerThreads = reader.Integer(kMainSection, "lWorkerThreads", run.lWorkerThreads, 0, kMaxWorkerThreads);
   s.bDontShowFileMismatchAgain = reader.GeneralBoolean(
       kTypeMatchSection, "bDontShowFileMismatchAgain", defaults.bDontShowFileMismatchAgain);
   s.chkPersistRunning =
@@ -153,6 +156,7 @@ ProfilePairs MainSectionValues(const MainWindowSettings& s) {
   flag("bRetainInputFileTimeStamp", s.run.bRetainInputFileTimeStamp);
   flag("bMoveOriginalFileAfterProcessing", s.run.bMoveOriginalFileAfterProcessing);
   v.emplace_back("sMoveFileToFolder", s.run.sMoveFileToFolder);
+  number("lWorkerThreads", s.run.lWorkerThreads);
   v.emplace_back("sImageConversionOptions", s.sImageConversionOptions);
   for (size_t i = 0; i < kLogWidthColumns.size(); ++i)
     number(LogWidthKey(kLogWidthColumns[i]), s.logColWidths[i]);

@@ -36,6 +36,8 @@ struct RunOptions {
   bool bRetainInputFileTimeStamp = false;
   bool bMoveOriginalFileAfterProcessing = false;
   std::string sMoveFileToFolder;
+  // Workers converting an item's files: 0 every processor, 1 one file after another.
+  int32_t lWorkerThreads = 0;
   bool operator==(const RunOptions&) const = default;
 };
 void ApplyRunOptions(const RunOptions& options, Session& session);

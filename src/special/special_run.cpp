@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file_list.h"
+#include "engine/file_run.h"
 #include "engine/formats.h"
 #include "engine/item_checks.h"
 #include "engine/logging.h"
@@ -42,10 +43,24 @@ int32_t ProcessImageFile(clsConversionOptions& record, const ConversionRunOption
   imaging::ImageFile file;
   ApplyRunOptions(file, options);
   file.SetLoadSizeHint(ResizeLoadHint(record));  // a JPEG made smaller is decoded smaller
-  const int32_t result = PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed);
+  const int32_t result =
+      PerformConversionItemPrimary(record, file, options.bTryAutodetectIfFailed, options.pageWorkers);
   if (result == 0) PostProcessConvertedFile(record, options, inputTimes, /*mayRemoveInput=*/true,
                                             /*deleteBeforeMove=*/true);
   return result;
+}
+
+// An image process on one file, any thread: the record's result, which is also returned.
+int32_t RunImageProcessOnFile(clsConversionOptions& record, const ConversionRunOptions& options) {
+  record.lErr = 0;
+  record.sErr.clear();
+  // Nothing would run for an identifier without an operation: the file must not count as
+  // processed (and its input must not be deleted or moved).
+  if (!IsValidSpecialProcess(record.lSpecialProcess)) {
+    FailAsChecked(record, -101);
+    return record.lErr;
+  }
+  return ProcessImageFile(record, options);
 }
 
 }  // namespace
@@ -69,13 +84,7 @@ int32_t PerformSpecialItemForFile(Session& session, clsConversionOptions& record
     record.sErr = LaunchResultText(record);
     return record.lErr;
   }
-  // Nothing would run for any other number: the file must not count as processed (and its input
-  // must not be deleted or moved).
-  if (!IsValidSpecialProcess(id)) {
-    FailAsChecked(record, -101);
-    return record.lErr;
-  }
-  return ProcessImageFile(record, options);
+  return RunImageProcessOnFile(record, options);
 }
 
 int32_t PerformBlockSpecialized(Session& session, int jobNumber, clsConversionOptions& item) {
@@ -90,6 +99,7 @@ int32_t PerformBlockSpecialized(Session& session, int jobNumber, clsConversionOp
   const ConversionRunOptions options = TakeRunOptions(session);
 
   if (!imageProcess || !HasWildcard(item.sOriginalFile)) {
+    if (imageProcess && files.empty()) return 0;  // the input belongs to another shard's share
     session.lFilesDone = 0;
     session.lFilesTotal = 1;
     ShowCurrentFile(session, item.sOriginalFile);
@@ -121,42 +131,27 @@ int32_t PerformBlockSpecialized(Session& session, int jobNumber, clsConversionOp
   naming.sOutputExtension = GetExtensionForFormat(item.lTargetFileType);
   clsConversionOptions work = MakePerFileItem(item, ItemShape::kFolderToFolder);
 
-  const int32_t count = static_cast<int32_t>(files.size());
-  const int32_t start = session.lResumeFileIndex > 0 ? session.lResumeFileIndex : 1;
-  session.lResumeFileIndex = 0;
-  session.lFilesTotal = count;
   int32_t result = 0;
-  int32_t inputsRemoved = 0;
-  int32_t position = start;
-  for (; position <= count; ++position) {
-    session.lFilesDone = position - 1;
-    session.DoEvents();
-    if (!session.bRunning) break;
-    ApplyOutputName(naming, files[static_cast<size_t>(position - 1)], work);
-    ShowCurrentFile(session, work.sOriginalFile);
-    session.SetPanel(panel::kProgress,
-                     " " + FormatOneDecimal(position * 100.0 / count) + Translate(" Percent Complete "));
-    work.lErr = 0;
-    work.sErr.clear();
-    int32_t fileResult = 0;
-    if (!(options.bSkipProcessedFiles && FileExists(work.sTargetFile))) {
-      fileResult = PerformSpecialItemForFile(session, work, options);
-      if (options.RemovesInput() && !PathEntryExists(work.sOriginalFile)) ++inputsRemoved;
+  FileRunSteps steps;
+  // Identifiers 1 and 100 have no file list, so every file here is an image process.
+  steps.convert = [](clsConversionOptions& record, const ConversionRunOptions& runOptions) {
+    return RunImageProcessOnFile(record, runOptions);
+  };
+  steps.commit = [&](clsConversionOptions& record, int32_t fileResult) {
+    if (record.lErr != 0) {
+      item.sErr = record.sErr;
+      item.lErr = record.lErr;
     }
-    if (work.lErr != 0) {
-      item.sErr = work.sErr;
-      item.lErr = work.lErr;
-    }
-    session.lFilesDone = position;
-    ShowElapsedTime(session);
-    if (ShouldLog(session, work, fileResult)) LogConversionError(session, jobNumber, work);
+    if (ShouldLog(session, record, fileResult)) LogConversionError(session, jobNumber, record);
+    if (result == -1) return false;  // files that were already under way when -1 came
     if (fileResult == -1) {
       result = -1;
-      break;
+      return false;
     }
     if (fileResult != 0) result = fileResult;
-  }
-  if (!session.bRunning) session.lResumeFileIndex = ResumePositionAfterPause(position, inputsRemoved);
+    return true;
+  };
+  RunItemFiles(session, files, naming, work, options, /*inOrderOnly=*/false, steps);
   return result;
 }
 

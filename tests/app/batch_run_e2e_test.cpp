@@ -19,6 +19,7 @@ namespace braxel {
 namespace {
 
 using test::BraxelExe;
+using test::LoggedInputs;
 using test::ReadWholeFile;
 using test::RunProgram;
 using test::TempDir;
@@ -43,15 +44,6 @@ class BatchRun : public test::ProgramTest {
       text += letters + "\t" + std::string(20, '^') + "\t" + std::to_string(++task) + "\tC\t" +
               input + "\t8\tpng\t" + output + "\t1\tjpg\t\t\n";
     return dir.WriteFile(name, text + "\t\t*\t\t\t\t\t\t\t\t\t\n");
-  }
-  // The input field of every twelve-field line of a log file, in order.
-  static std::vector<std::string> LoggedInputs(const std::string& log) {
-    std::vector<std::string> inputs;
-    for (const std::string& line : SplitTextLines(ReadWholeFile(log))) {
-      const std::vector<std::string> fields = Split(line, '\t');
-      if (fields.size() == 12) inputs.push_back(fields[4]);
-    }
-    return inputs;
   }
 };
 

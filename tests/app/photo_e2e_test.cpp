@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Photos from the shell, checked against independent programs: EXIF and TIFF orientations,
-// the other names of JPEG, BMP and JPEG 2000 files, and 16-bit samples reduced to 8 bits.
+// the other names of JPEG, BMP and JPEG 2000 files, 16-bit samples reduced to 8 bits, and a
+// program without its photo format module.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,6 +200,49 @@ TEST_F(Photo, SixteenBitSamplesRoundToTheNearestEightBitValue) {
                                       DecodeWithImageMagick(out, c.map, 8)),
               0u);
   }
+}
+
+// Without a codec module the inputs of its formats fail with a message naming the module; the
+// other files of the run convert, and an output of its formats fails without leaving a file.
+// The metafile writers need no module: only reading EMF and WMF does.
+TEST_F(Photo, WithoutACodecModuleOnlyItsFormatsFail) {
+  dir.MakeDir("in");
+  ASSERT_TRUE(ImageMagick({"-size", "20x10", "gradient:red-blue", dir.Sub("in/b.png")}));
+  ConvertOk(dir.Sub("in/b.png"), dir.Sub("in/a.webp"));
+  const struct {
+    const char* variable;
+    const char* file;
+    const char* description;
+    const char* input;
+    bool writes;
+  } modules[] = {
+      {"BRAXEL_PHOTO_MODULE", "braxel-photo.so", "photo format", "a.webp", false},
+      {"BRAXEL_METAFILE_MODULE", "braxel-metafile.so", "metafile", "c.emf", true},
+  };
+  for (const auto& m : modules) {
+    SCOPED_TRACE(m.file);
+    fs::remove_all(dir.Sub("out"));
+    const std::string missing = dir.Sub(std::string("missing/") + m.file);
+    env[m.variable] = missing;
+    const std::string input = dir.Sub(std::string("in/") + m.input);
+    const auto written = Run({"/S", dir.Sub("in/b.png"), "/T", input, "/L", dir.Sub("write.log")});
+    EXPECT_EQ(written.exitCode, m.writes ? 0 : 1);
+    EXPECT_EQ(fs::exists(input), true) << "written before, or by the program itself";
+
+    const std::string log = dir.Sub("missing.log");
+    const auto result = Run({"/S", dir.Sub("in/*.*"), "/T", dir.Sub("out/*.jpg"), "/L", log});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string text = ReadWholeFile(log);
+    EXPECT_NE(text.find(std::string("the ") + m.description + " module is not available: " + missing), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(input), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(dir.Sub("out/b.jpg")));
+    env.erase(m.variable);
+  }
+  env["BRAXEL_PHOTO_MODULE"] = dir.Sub("missing/braxel-photo.so");
+  const auto written = Run({"/S", dir.Sub("in/b.png"), "/T", dir.Sub("out2/b.webp"), "/L", dir.Sub("webp.log")});
+  EXPECT_EQ(written.exitCode, 1);
+  EXPECT_FALSE(fs::exists(dir.Sub("out2/b.webp")));
 }
 
 }  // namespace

@@ -544,5 +544,16 @@ TEST_F(ServiceLifetime, RefusesToStartTwiceOrWithUnknownArguments) {
   EXPECT_FALSE(first.Exit(0ms)) << "the running service ended";
 }
 
+// A program without its bus module says so and ends; it never takes the name.
+TEST_F(ServiceLifetime, WithoutTheBusModuleSaysWhy) {
+  const std::string missing = dir.Sub("missing/braxel-bus.so");
+  const auto result = RunProgram(test::BraxelExe(), {"--automation"},
+                                 {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"BRAXEL_BUS_MODULE", missing}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot publish the automation object: the bus module is not available: " + missing),
+            std::string::npos)
+      << result.err;
+}
+
 }  // namespace
 }  // namespace braxel

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "imaging/codecs/module/codec_module.h"
 #include "imaging/core/geometry.h"
 #include "imaging/core/heif_brands.h"
 #include "imaging/core/tag_text.h"
@@ -435,6 +436,42 @@ TEST(PhotoFormats, ContentProbes) {
     ASSERT_NE(codec, nullptr) << format;
     EXPECT_EQ(codec->formatCode, format);
   }
+}
+
+// Telling the photo formats and metafiles apart by their bytes loads neither codec module (nor
+// their libraries); the first page count does. True when that holds in this process.
+bool ProbesLeaveTheModuleUnloaded() {
+  auto head = [](std::string text) {
+    ByteVector bytes(text.begin(), text.end());
+    bytes.resize(64, 0);
+    return bytes;
+  };
+  const std::pair<ByteVector, int> heads[] = {
+      {head(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), kWebp},
+      {head(std::string("\0\0\0\x18" "ftypavif\0\0\0\0mif1avif", 24)), kAvif},
+      {head(std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)), kHeic},
+      {head(std::string("\xff\x0a", 2)), kJxl},
+  };
+  bool ok = !PhotoModule().loaded();
+  for (const auto& [bytes, format] : heads) {
+    const Codec* codec = FindCodecForContent(Bytes(bytes.data(), bytes.size()));
+    ok = ok && codec && codec->formatCode == format;
+  }
+  // An enhanced metafile's header record, and a placeable Windows metafile.
+  ByteVector emf(64, 0), wmf = head(std::string("\xd7\xcd\xc6\x9a", 4));
+  emf[0] = 1;
+  std::memcpy(emf.data() + 40, " EMF", 4);
+  ok = ok && FindCodecForContent(Bytes(emf.data(), emf.size()))->formatCode == 5 &&
+       FindCodecForContent(Bytes(wmf.data(), wmf.size()))->formatCode == 11 && !MetafileModule().loaded();
+  const Bytes webp(heads[0].first.data(), heads[0].first.size());
+  ok = ok && FindCodecForContent(webp.first(8)) == nullptr && !PhotoModule().loaded();
+  return ok && !CodecFor(kWebp).pageCount(webp, Limits{}).ok() && PhotoModule().loaded();
+}
+
+// Run in a fresh process, where nothing has loaded the module yet.
+TEST(PhotoFormats, ProbesLeaveTheModuleUnloaded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ProbesLeaveTheModuleUnloaded() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Geometry, Crops) {

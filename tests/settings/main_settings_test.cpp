@@ -109,6 +109,8 @@ const BadValueCase kBadValues[] = {
     {"IndexesNotNumbers",
      "cbSpecialProcesses.ListIndex=first\ncbFileTypeTarget.ListIndex=99999999999\n"},
     {"WaitTimeNotANumber", "txtCommandLineWaitTimeInSeconds=soon\n"},
+    {"WorkerThreadsOutOfRange", "lWorkerThreads=-2\n"},
+    {"WorkerThreadsNotANumber", "lWorkerThreads=all\n"},
     {"CheckBoxesOutOfRange", "cbDoSubfolders=7\ncbDoSubfoldersSpecialized=yes\n"},
     {"DerivedMethodIgnored", "lConversionMethod=4\n"},
     {"UnknownKeysIgnored", "sSomethingElse=1\n; a comment\n"},

@@ -13,6 +13,7 @@
 #include "engine/job_run.h"
 #include "engine/logging.h"
 #include "engine/process_state.h"
+#include "engine/run_snapshot.h"
 #include "platform/files.h"
 #include "platform/folder_helpers.h"
 #include "special/special_testing.h"
@@ -238,6 +239,44 @@ TEST_F(SpecialRun, JobFileLoadThroughTheSessionsLoader) {
   EXPECT_FALSE(IsImageProcess(SP_RUN_JOB_FILE));
   EXPECT_FALSE(IsImageProcess(SP_LAUNCH_PROGRAM));
   EXPECT_TRUE(IsImageProcess(57));
+}
+
+}  // namespace
+}  // namespace braxel
+
+namespace braxel {
+namespace {
+
+// A special-process folder run on four workers is the run of one file after another: outputs,
+// log rows and file, result, panels, moved inputs.
+TEST(SpecialRunOnWorkers, GivesTheRunOfOneFileAfterAnother) {
+  TempDir dir;
+  ScopedOperation invert{24, [](imaging::Image& image, const ProcessValues&) {
+                           for (size_t i = 0; i < image.byteSize(); ++i) image.data()[i] ^= 0xff;
+                           return Status::Ok();
+                         }};
+  const auto run = [&](int workers) {
+    const std::string root = dir.Sub("w" + std::to_string(workers));
+    for (int i = 0; i < 30; ++i)
+      WriteImage(root + (i % 4 ? "/in/p" : "/in/sub/p") + std::to_string(100 + i) + ".png", kPng, 10 + i);
+    dir.WriteFile("w" + std::to_string(workers) + "/in/sub/broken.png", "not an image");
+    dir.WriteFile("w" + std::to_string(workers) + "/out/p105.png", "an old output");
+    Session session;
+    session.bRunning = true;
+    session.lWorkerThreads = workers;
+    session.bSkipProcessedFiles = true;
+    session.bMoveOriginalFileAfterProcessing = true;
+    session.sMoveFileToFolder = root + "/done";
+    session.sLogFile = root + "/run.log";
+    InstallSpecialProcessRun(session);
+    clsConversionOptions item = SpecialItem(24, root + "/in/*.png", root + "/out/*.bmp", kBmp);
+    item.bDoSubfolders = true;
+    const int32_t result = PerformBlock(session, 1, item);
+    return test::TakeSnapshot(root, session, result, item);
+  };
+  const test::RunSnapshot sequential = run(1);
+  EXPECT_EQ(sequential.result, -101);
+  test::ExpectSameRun(sequential, run(4), false);
 }
 
 }  // namespace

@@ -73,4 +73,18 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+std::vector<std::string> LoggedInputs(const std::string& logFile) {
+  std::vector<std::string> inputs;
+  std::istringstream lines(Slurp(logFile));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string field; std::getline(cells, field, '\t');) fields.push_back(field);
+    if (!line.empty() && line.back() == '\t') fields.emplace_back();  // a last empty field
+    if (fields.size() == 12) inputs.push_back(fields[4]);
+  }
+  return inputs;
+}
+
 }  // namespace braxel::test

@@ -26,6 +26,9 @@ std::string BraxelExe();
 // whose lock file lives in `runtime`, and which sees no display.
 std::map<std::string, std::string> IsolatedUserEnvironment(const std::string& home, const std::string& runtime);
 
+// The input field (the fifth) of every twelve-field line of a log file, in order.
+std::vector<std::string> LoggedInputs(const std::string& logFile);
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env = {}, const std::string& workdir = "");
 

@@ -322,14 +322,16 @@ TEST_F(MainWindow, BeginRunsTheJobAndMarksThePassCells) {
 // where it stopped, and the next item converts every file.
 TEST_F(MainWindow, PauseBetweenFilesAndResume) {
   FrmMain& main = Open();
-  for (int i = 1; i <= 5; ++i) test::WriteImage(dir.Sub("in/" + std::to_string(i) + ".png"), 8, 10 + i);
+  // Two workers hold at most four files in hand when the pause comes.
+  main.session().lWorkerThreads = 2;
+  for (int i = 10; i <= 21; ++i) test::WriteImage(dir.Sub("in/" + std::to_string(i) + ".png"), 8, i);
   for (int i = 1; i <= 2; ++i) test::WriteImage(dir.Sub("more/" + std::to_string(i) + ".png"), 8, 20 + i);
   AddConversion(dir.Sub("in/*.png"), dir.Sub("out/"), 2);
   AddConversion(dir.Sub("more/*.png"), dir.Sub("out2/"), 2);
   QTimer pauser;
   bool paused = false;
   QObject::connect(&pauser, &QTimer::timeout, [&] {
-    if (!paused && FileExists(dir.Sub("out/2.bmp"))) {
+    if (!paused && FileExists(dir.Sub("out/11.bmp"))) {
       paused = true;
       EXPECT_TRUE(main.Action("keyPause")->isEnabled());
       EXPECT_FALSE(main.Action("keyConvert")->isEnabled());
@@ -341,25 +343,27 @@ TEST_F(MainWindow, PauseBetweenFilesAndResume) {
   pauser.stop();
   ASSERT_TRUE(paused);
   EXPECT_EQ(frame->Panel(6)->text(), "Pause");
-  EXPECT_FALSE(FileExists(dir.Sub("out/5.bmp")));
+  EXPECT_FALSE(FileExists(dir.Sub("out/21.bmp")));
   EXPECT_FALSE(FileExists(dir.Sub("out2/1.bmp")));
   EXPECT_EQ(Column(todo::kPass), (std::vector<std::string>{"", ""}));
   EXPECT_TRUE(main.Action("keyConvert")->isEnabled());
   Trigger("keyConvert");
-  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(FileExists(dir.Sub("out/" + std::to_string(i) + ".bmp"))) << i;
+  for (int i = 10; i <= 21; ++i) EXPECT_TRUE(FileExists(dir.Sub("out/" + std::to_string(i) + ".bmp"))) << i;
   for (int i = 1; i <= 2; ++i) EXPECT_TRUE(FileExists(dir.Sub("out2/" + std::to_string(i) + ".bmp"))) << i;
   EXPECT_EQ(Column(todo::kPass), (std::vector<std::string>{"+", "+"}));
 }
 
-// Closing during a run pauses it and closes after the file in hand, writing the settings.
-TEST_F(MainWindow, ClosingDuringARunClosesAfterTheFileInHand) {
+// Closing during a run pauses it and closes after the files in hand, writing the settings.
+TEST_F(MainWindow, ClosingDuringARunClosesAfterTheFilesInHand) {
   Open();
-  for (int i = 1; i <= 4; ++i) test::WriteImage(dir.Sub("in/" + std::to_string(i) + ".png"), 8, 10 + i);
+  // Two workers hold at most four files in hand; the others are not started after the close.
+  Main().session().lWorkerThreads = 2;
+  for (int i = 10; i <= 21; ++i) test::WriteImage(dir.Sub("in/" + std::to_string(i) + ".png"), 8, i);
   AddConversion(dir.Sub("in/*.png"), dir.Sub("out/"), 2);
   QTimer closer;
   bool closed = false;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (!closed && FileExists(dir.Sub("out/1.bmp"))) {
+    if (!closed && FileExists(dir.Sub("out/10.bmp"))) {
       closed = true;
       EXPECT_FALSE(frame->close());  // refused while the run uses the window
       EXPECT_TRUE(frame->isVisible());
@@ -370,7 +374,7 @@ TEST_F(MainWindow, ClosingDuringARunClosesAfterTheFileInHand) {
   closer.stop();
   ASSERT_TRUE(closed);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000));
-  EXPECT_FALSE(FileExists(dir.Sub("out/4.bmp")));
+  EXPECT_FALSE(FileExists(dir.Sub("out/21.bmp")));
   EXPECT_TRUE(FileExists(Process().sIniFilePath));
 }
 

@@ -3,11 +3,8 @@
 #include "imaging/alternate/alternate_image.h"
 
 #include <mutex>
-#include <optional>
 
 #include "platform/dynamic_library.h"
-#include "platform/path.h"
-#include "platform/process.h"
 
 namespace braxel::imaging {
 namespace {
@@ -23,7 +20,7 @@ struct GmApi {
 };
 
 struct LoadedModule {
-  std::optional<DynamicLibrary> library;
+  bool loaded = false;
   GmApi api{};
   std::string error;
 };
@@ -33,16 +30,13 @@ const LoadedModule& Module() {
   static LoadedModule module;
   static std::once_flag once;
   std::call_once(once, [] {
-    const auto overridden = GetEnvironment("BRAXEL_GM_MODULE");
-    const std::string path =
-        overridden ? *overridden : JoinPath(ParentFolder(ProgramFolder()), "lib/braxel/braxel-gm.so");
-    auto library = DynamicLibrary::Open(path);
+    auto library = OpenProgramModule("braxel-gm.so", "BRAXEL_GM_MODULE");
     if (!library) {
       module.error = "the alternate imaging library is not available: " + library.message();
       return;
     }
     const auto bind = [&](auto& slot, const char* name) {
-      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->Symbol(name));
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.value()->Symbol(name));
       return slot != nullptr;
     };
     GmApi api{};
@@ -50,13 +44,21 @@ const LoadedModule& Module() {
         !bind(api.load, "braxel_gm_load") || !bind(api.save, "braxel_gm_save") ||
         !bind(api.error, "braxel_gm_error") || !bind(api.osError, "braxel_gm_os_error") ||
         !bind(api.facts, "braxel_gm_facts")) {
-      module.error = "the alternate imaging library " + path + " is incomplete";
+      module.error = "the alternate imaging library braxel-gm.so is incomplete";
       return;
     }
     module.api = api;
-    module.library = std::move(library.value());
+    module.loaded = true;
   });
   return module;
+}
+
+// Every call into the library holds this lock. The library keeps process-wide state (its
+// error handlers, resource counters, its own OpenMP threads), and the alternate path is a rare
+// fallback, so conversions on several workers take turns here rather than rely on it.
+std::mutex& LibraryLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 }  // namespace
@@ -73,14 +75,16 @@ bool AltFormatSupported(int formatCode) {
 AltWorkingImage::AltWorkingImage() : image_(std::make_unique<Handle>()) {}
 
 AltWorkingImage::~AltWorkingImage() {
-  if (image_->image) Module().api.destroy(image_->image);
+  if (!image_->image) return;
+  std::lock_guard lock(LibraryLock());
+  Module().api.destroy(image_->image);
 }
 
 // Creates the module's image on first use; false (with lastError) when the module is missing.
 static bool EnsureImage(void*& image, std::string& error) {
   if (image) return true;
   const LoadedModule& module = Module();
-  if (!module.library) {
+  if (!module.loaded) {
     error = module.error;
     return false;
   }
@@ -90,6 +94,7 @@ static bool EnsureImage(void*& image, std::string& error) {
 }
 
 bool AltWorkingImage::Load(const std::string& path, int formatCode) {
+  std::lock_guard lock(LibraryLock());
   lastError_.clear();
   if (!EnsureImage(image_->image, lastError_)) return false;
   const bool ok =
@@ -99,6 +104,7 @@ bool AltWorkingImage::Load(const std::string& path, int formatCode) {
 }
 
 bool AltWorkingImage::Save(const std::string& path, int formatCode, int jpegQuality) {
+  std::lock_guard lock(LibraryLock());
   lastError_.clear();
   lastOsError_ = 0;
   if (!EnsureImage(image_->image, lastError_)) return false;
@@ -112,21 +118,29 @@ bool AltWorkingImage::Save(const std::string& path, int formatCode, int jpegQual
 
 bool AltWorkingImage::empty() const { return width() == 0; }
 
+// The working image's width, height and depth (zeros without one).
+static void Facts(void* image, unsigned long& width, unsigned long& height, unsigned long& depth) {
+  width = height = depth = 0;
+  if (!image) return;
+  std::lock_guard lock(LibraryLock());
+  Module().api.facts(image, &width, &height, &depth);
+}
+
 unsigned long AltWorkingImage::width() const {
-  unsigned long w = 0, h = 0, d = 0;
-  if (image_->image) Module().api.facts(image_->image, &w, &h, &d);
+  unsigned long w, h, d;
+  Facts(image_->image, w, h, d);
   return w;
 }
 
 unsigned long AltWorkingImage::height() const {
-  unsigned long w = 0, h = 0, d = 0;
-  if (image_->image) Module().api.facts(image_->image, &w, &h, &d);
+  unsigned long w, h, d;
+  Facts(image_->image, w, h, d);
   return h;
 }
 
 unsigned long AltWorkingImage::depth() const {
-  unsigned long w = 0, h = 0, d = 0;
-  if (image_->image) Module().api.facts(image_->image, &w, &h, &d);
+  unsigned long w, h, d;
+  Facts(image_->image, w, h, d);
   return d;
 }
 

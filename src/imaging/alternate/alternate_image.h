@@ -15,7 +15,9 @@ inline constexpr int kAltJpeg = 1, kAltBmp = 2, kAltTiff = 3, kAltGif = 4, kAltP
 bool AltFormatSupported(int formatCode);
 
 // One working image held between a load and the following saves. Each caller owns its own
-// object, so conversions on different threads never share one. The library is initialised once
+// object, so conversions on different threads never share one; their calls into the library
+// take turns (one process-wide lock), since the library's global state is not made for several
+// callers at once. The library is initialised once
 // per process on first use (without its signal handlers), with the pixel and dimension limits of
 // Limits::FromEnvironment().
 class AltWorkingImage {

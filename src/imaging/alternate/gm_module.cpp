@@ -56,6 +56,8 @@ void InitialiseOnce() {
     SetMagickResourceLimit(PixelsResource, static_cast<magick_int64_t>(limits.maxPixels));
     SetMagickResourceLimit(WidthResource, static_cast<magick_int64_t>(limits.maxDimension));
     SetMagickResourceLimit(HeightResource, static_cast<magick_int64_t>(limits.maxDimension));
+    // One thread: the run's own workers use the processors, and calls here take turns anyway.
+    SetMagickResourceLimit(ThreadsResource, 1);
   });
 }
 

@@ -6,14 +6,15 @@
 
 namespace braxel::imaging {
 
-OutputSink::OutputSink(AtomicOutputFile& out, size_t bufferSize) : out_(out), buffer_(bufferSize) {}
+OutputSink::OutputSink(AtomicOutputFile& out, size_t bufferSize)
+    : out_(out), buffer_(std::make_unique_for_overwrite<uint8_t[]>(bufferSize)), capacity_(bufferSize) {}
 
 bool OutputSink::Flush() {
   if (used_ == 0 || failed()) {
     used_ = 0;
     return !failed();
   }
-  status_ = out_.Write(buffer_.data(), used_);
+  status_ = out_.Write(buffer_.get(), used_);
   used_ = 0;
   return !failed();
 }
@@ -21,14 +22,14 @@ bool OutputSink::Flush() {
 bool OutputSink::Write(const void* data, size_t size) {
   if (failed()) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (size >= buffer_.size()) {
+  if (size >= capacity_) {
     // Large blocks go straight to the file.
     if (!Flush()) return false;
     status_ = out_.Write(bytes, size);
     return !failed();
   }
-  if (used_ + size > buffer_.size() && !Flush()) return false;
-  std::memcpy(buffer_.data() + used_, bytes, size);
+  if (used_ + size > capacity_ && !Flush()) return false;
+  std::memcpy(buffer_.get() + used_, bytes, size);
   used_ += size;
   return true;
 }

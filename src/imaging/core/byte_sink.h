@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/files.h"
 #include "platform/result.h"
@@ -27,7 +27,10 @@ class OutputSink {
  private:
   bool Flush();
   AtomicOutputFile& out_;
-  std::vector<uint8_t> buffer_;
+  // Left uninitialised: only the bytes written are touched, so a small file costs no more than
+  // its own size (zeroing 256 KiB for a 2 KiB JPEG was most of a small conversion's work).
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t capacity_ = 0;
   size_t used_ = 0;
   Status status_;
 };

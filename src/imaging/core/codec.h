@@ -37,6 +37,10 @@ struct SaveOptions {
 
 using Bytes = std::span<const uint8_t>;
 
+// The error code of a page count, load or save whose codec lives in a module of the program that
+// cannot be loaded (the message says which and why).
+inline constexpr int kCodecModuleMissing = -3;
+
 // The size a caller will reduce an image to, given the image's full size; {0, 0} when it will not
 // reduce it. Lets a decoder deliver the image already reduced (never below that size).
 struct LoadSize {

@@ -41,7 +41,7 @@ namespace braxel::imaging::ops {
 
 struct OpContext {
   Limits limits = Limits::FromEnvironment();
-  unsigned threads = 0;  // 0: one per core
+  unsigned threads = 0;  // 0: one per core, or the calling thread's SetWorkThreadsOfThisThread
 };
 
 // ---- Geometry ----

@@ -2,6 +2,8 @@
 // Row bands over threads, colour numbers, layout changes and output checks.
 #include "imaging/ops/support.h"
 
+#include "imaging/core/codec_threads.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -17,6 +19,7 @@ constexpr uint64_t kMinSamplesPerThread = 1u << 16;
 
 unsigned ThreadCount(const OpContext& ctx) {
   if (ctx.threads > 0) return ctx.threads;
+  if (WorkThreadsOfThisThread() > 0) return WorkThreadsOfThisThread();
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
 }

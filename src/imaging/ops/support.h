@@ -12,7 +12,9 @@
 
 // Marks a hot loop function to be compiled twice, for AVX2 and for the baseline processor; the
 // loader picks the version the machine runs. Write such loops plainly for the vectoriser.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// ThreadSanitizer cannot run the loader's choice (it calls instrumented code before the sanitizer
+// has started), so its builds keep the baseline version.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define BRAXEL_VECTORISE __attribute__((target_clones("avx2", "default")))
 #else
 #define BRAXEL_VECTORISE

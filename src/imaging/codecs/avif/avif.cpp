@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/photo/photo_probes.h"
 #include "imaging/core/codec_threads.h"
 #include "imaging/core/geometry.h"
-#include "imaging/core/heif_brands.h"
 #include "imaging/core/orientation.h"
 #include "imaging/core/pixel_convert.h"
 #include "imaging/core/tag_text.h"
@@ -33,8 +33,6 @@ struct ImageDeleter {
 };
 using DecoderPtr = std::unique_ptr<avifDecoder, DecoderDeleter>;
 
-bool Probe(Bytes head) { return ClassifyHeifBrands(head) == HeifFamily::kAvif; }
-
 std::string Failure(const char* what, avifResult result, const avifDiagnostics& diag) {
   std::string message = std::string(what) + ": " + avifResultToString(result);
   if (diag.error[0]) message += std::string(" (") + diag.error + ")";
@@ -43,7 +41,7 @@ std::string Failure(const char* what, avifResult result, const avifDiagnostics& 
 
 // A decoder that has parsed the whole file, with the size limits set before parsing.
 Result<DecoderPtr> Parse(Bytes file, const Limits& limits) {
-  if (!Probe(file)) return Result<DecoderPtr>::Fail("not an AVIF file");
+  if (!AvifProbe(file)) return Result<DecoderPtr>::Fail("not an AVIF file");
   DecoderPtr decoder(avifDecoderCreate());
   if (!decoder) return Result<DecoderPtr>::Fail("out of memory");
   decoder->maxThreads = CodecThreadCount();
@@ -221,6 +219,6 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
 
 }  // namespace
 
-Codec AvifCodec() { return {16, "AVIF", Probe, PageCount, Load, Save}; }
+Codec AvifCodec() { return {16, "AVIF", AvifProbe, PageCount, Load, Save}; }
 
 }  // namespace braxel::imaging

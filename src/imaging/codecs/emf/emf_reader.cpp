@@ -633,10 +633,6 @@ Result<Picture> PlacePicture(const Header& h, const Limits& limits) {
 
 }  // namespace
 
-bool EmfProbe(Bytes head) {
-  return head.size() >= 44 && Le32(head.data()) == kHeader && Le32(head.data() + kOffSignature) == kSignature;
-}
-
 Result<int> EmfPageCount(Bytes file, const Limits&) {
   auto header = ParseHeader(file);
   if (!header) return header.status();

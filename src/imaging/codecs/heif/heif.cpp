@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/photo/photo_probes.h"
 #include "imaging/core/codec_threads.h"
-#include "imaging/core/heif_brands.h"
 #include "imaging/core/tag_text.h"
 
 namespace braxel::imaging {
@@ -35,8 +35,6 @@ struct OptionsDeleter {
 using ContextPtr = std::unique_ptr<heif_context, ContextDeleter>;
 using HandlePtr = std::unique_ptr<heif_image_handle, HandleDeleter>;
 
-bool Probe(Bytes head) { return ClassifyHeifBrands(head) == HeifFamily::kHeic; }
-
 std::string Failure(const char* what, const heif_error& error) {
   return std::string(what) + ": " + (error.message && *error.message ? error.message : "error");
 }
@@ -48,7 +46,7 @@ struct Parsed {
 };
 
 Result<Parsed> Parse(Bytes file, const Limits& limits) {
-  if (!Probe(file)) return Result<Parsed>::Fail("not a HEIC/HEIF file");
+  if (!HeifProbe(file)) return Result<Parsed>::Fail("not a HEIC/HEIF file");
   // Registers the decoder plugins once; libheif counts the calls.
   static const bool initialised = [] {
     heif_init(nullptr);
@@ -158,6 +156,6 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
 
 }  // namespace
 
-Codec HeifCodec() { return {17, "HEIC/HEIF", Probe, PageCount, Load, nullptr}; }
+Codec HeifCodec() { return {17, "HEIC/HEIF", HeifProbe, PageCount, Load, nullptr}; }
 
 }  // namespace braxel::imaging

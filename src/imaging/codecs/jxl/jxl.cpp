@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/photo/photo_probes.h"
 #include "imaging/core/codec_threads.h"
 #include "imaging/core/pixel_convert.h"
 #include "imaging/core/tag_text.h"
@@ -24,14 +25,7 @@
 namespace braxel::imaging {
 namespace {
 
-constexpr uint8_t kCodestreamMagic[] = {0xFF, 0x0A};
-constexpr uint8_t kContainerMagic[] = {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 constexpr size_t kMaxExifBox = 16u << 20;
-
-bool Probe(Bytes head) {
-  return (head.size() >= sizeof kCodestreamMagic && std::memcmp(head.data(), kCodestreamMagic, sizeof kCodestreamMagic) == 0) ||
-         (head.size() >= sizeof kContainerMagic && std::memcmp(head.data(), kContainerMagic, sizeof kContainerMagic) == 0);
-}
 
 // The decoder keeps a float plane per channel: the colour channels and every extra channel
 // must fit in the memory an RGBA image of the largest allowed size would take.
@@ -49,7 +43,7 @@ struct Decoding {
 };
 
 Status StartDecoding(Decoding& d, Bytes file, int events) {
-  if (!Probe(file)) return Status::Fail("not a JPEG XL file");
+  if (!JxlProbe(file)) return Status::Fail("not a JPEG XL file");
   if (!d.decoder || !d.runner) return Status::Fail("out of memory");
   JxlDecoder* dec = d.decoder.get();
   if (JxlDecoderSetParallelRunner(dec, JxlThreadParallelRunner, d.runner.get()) != JXL_DEC_SUCCESS ||
@@ -289,6 +283,6 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
 
 }  // namespace
 
-Codec JxlCodec() { return {18, "JPEG XL", Probe, PageCount, Load, Save}; }
+Codec JxlCodec() { return {18, "JPEG XL", JxlProbe, PageCount, Load, Save}; }
 
 }  // namespace braxel::imaging

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/png/png_filter.h"
 #include "imaging/core/byte_sink.h"
 #include "imaging/core/pixel_convert.h"
 
@@ -199,6 +200,21 @@ Result<Image> Load(Bytes file, int pageIndex, const Limits& limits) {
   return image;
 }
 
+// IDAT chunks of this size, as libpng writes them with the compression buffer set below.
+constexpr size_t kIdatChunk = 256 * 1024;
+
+// The deflate state and buffers of an image whose rows Braxel filters itself, allocated before
+// the setjmp of WritePng so that a longjmp leaks nothing.
+struct OwnIdat {
+  z_stream z{};
+  bool started = false;
+  std::vector<uint8_t> filtered;  // one filtered row
+  std::vector<uint8_t> chunk;
+  ~OwnIdat() {
+    if (started) deflateEnd(&z);
+  }
+};
+
 struct WriteJob {
   uint32_t width = 0, height = 0;
   int bitDepth = 8;
@@ -210,7 +226,39 @@ struct WriteJob {
   png_uint_32 ppmX = 0, ppmY = 0;
   int filters = 0, level = 0, strategy = 0;
   png_bytepp rows = nullptr;
+  // Set for 8-bit Paeth-filtered images: their rows are filtered here rather than by libpng,
+  // whose filter loop is as costly as the compression itself.
+  OwnIdat* own = nullptr;
+  size_t rowBytes = 0, bytesPerPixel = 0;
 };
+
+// Filters and compresses the image into IDAT chunks, then ends the file with IEND. Called after
+// png_write_info; a failed write longjmps out of png_write_chunk.
+void WriteOwnIdat(png_structp png, const WriteJob& job) {
+  OwnIdat& own = *job.own;
+  z_stream& z = own.z;
+  z.next_out = own.chunk.data();
+  z.avail_out = static_cast<uInt>(own.chunk.size());
+  const auto emptyChunk = [&] {
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), own.chunk.data(), own.chunk.size() - z.avail_out);
+    z.next_out = own.chunk.data();
+    z.avail_out = static_cast<uInt>(own.chunk.size());
+  };
+  for (uint32_t y = 0; y < job.height; ++y) {
+    PaethFilterRow(job.rows[y], y ? job.rows[y - 1] : nullptr, job.rowBytes, job.bytesPerPixel, own.filtered.data());
+    z.next_in = own.filtered.data();
+    z.avail_in = static_cast<uInt>(own.filtered.size());
+    const int flush = y + 1 == job.height ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      const int result = deflate(&z, flush);
+      if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) png_error(png, "zlib failed");
+      if (z.avail_out == 0) emptyChunk();
+      if (flush == Z_FINISH ? result == Z_STREAM_END : z.avail_in == 0) break;
+    }
+  }
+  if (z.avail_out < own.chunk.size()) emptyChunk();
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+}
 
 bool WritePng(png_structp png, png_infop info, const WriteJob& job) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -220,7 +268,7 @@ bool WritePng(png_structp png, png_infop info, const WriteJob& job) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, job.filters);
   png_set_compression_level(png, job.level);
   png_set_compression_strategy(png, job.strategy);
-  png_set_compression_buffer_size(png, 256 * 1024);
+  png_set_compression_buffer_size(png, kIdatChunk);
   if (!job.plte.empty()) png_set_PLTE(png, info, job.plte.data(), static_cast<int>(job.plte.size()));
   if (!job.trns.empty()) png_set_tRNS(png, info, job.trns.data(), static_cast<int>(job.trns.size()), nullptr);
   if (job.icc && !job.icc->empty())
@@ -230,6 +278,10 @@ bool WritePng(png_structp png, png_infop info, const WriteJob& job) {
   if (!job.texts.empty())
     png_set_text(png, info, const_cast<png_textp>(job.texts.data()), static_cast<int>(job.texts.size()));
   png_write_info(png, info);
+  if (job.own) {
+    WriteOwnIdat(png, job);
+    return true;
+  }
   if (job.bitDepth < 8) png_set_packing(png);
   png_write_image(png, job.rows);
   png_write_end(png, info);
@@ -309,6 +361,19 @@ Status SavePngWith(const Image& image, const SaveOptions& options, AtomicOutputF
     text.text = const_cast<png_charp>(value->c_str());
     text.text_length = value->size();
     job.texts.push_back(text);
+  }
+
+  OwnIdat own;
+  if (job.filters == PNG_FILTER_PAETH && job.bitDepth == 8 && job.colourType != PNG_COLOR_TYPE_PALETTE) {
+    // The same deflate settings libpng uses, so the file is the one libpng would write.
+    if (deflateInit2(&own.z, job.level, Z_DEFLATED, 15, 8, job.strategy) != Z_OK)
+      return Status::Fail("out of memory");
+    own.started = true;
+    job.rowBytes = image.stride();
+    job.bytesPerPixel = static_cast<size_t>(image.channels());
+    own.filtered.resize(job.rowBytes + 1);
+    own.chunk.resize(kIdatChunk);
+    job.own = &own;
   }
 
   OutputSink sink(out);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/photo/photo_probes.h"
 #include "imaging/core/pixel_convert.h"
 #include "imaging/core/tag_text.h"
 
@@ -31,13 +32,9 @@ struct MuxDeleter {
 };
 using DemuxPtr = std::unique_ptr<WebPDemuxer, DemuxDeleter>;
 
-bool Probe(Bytes head) {
-  return head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WEBP", 4) == 0;
-}
-
 // The demuxer of a whole file; it checks the RIFF structure and every chunk's size.
 Result<DemuxPtr> OpenDemux(Bytes file) {
-  if (!Probe(file)) return Result<DemuxPtr>::Fail("not a WebP file");
+  if (!WebpProbe(file)) return Result<DemuxPtr>::Fail("not a WebP file");
   const WebPData data{file.data(), file.size()};
   DemuxPtr demux(WebPDemux(&data));
   if (!demux) return Result<DemuxPtr>::Fail("WebP file is damaged or truncated");
@@ -209,6 +206,6 @@ Status Save(const Image& image, const SaveOptions& options, AtomicOutputFile& ou
 
 }  // namespace
 
-Codec WebpCodec() { return {15, "WebP", Probe, PageCount, Load, Save}; }
+Codec WebpCodec() { return {15, "WebP", WebpProbe, PageCount, Load, Save}; }
 
 }  // namespace braxel::imaging

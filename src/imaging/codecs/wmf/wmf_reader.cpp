@@ -504,12 +504,6 @@ constexpr double kMaxUnsizedSide = 4096;
 
 }  // namespace
 
-bool WmfProbe(Bytes head) {
-  if (head.size() >= 4 && Le32(head.data()) == kPlaceableKey) return true;
-  return head.size() >= 6 && (Le16(head.data()) == 1 || Le16(head.data()) == 2) && Le16(head.data() + 2) == kHeaderWords &&
-         (Le16(head.data() + 4) == 0x0100 || Le16(head.data() + 4) == kVersion);
-}
-
 Result<int> WmfPageCount(Bytes file, const Limits&) {
   auto g = ParseHeaders(file);
   if (!g) return g.status();
