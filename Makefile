@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all build deps configure test demo sanitize tsan fuzz bench clean
+.PHONY: all build deps configure test demo sanitize tsan fuzz bench package package-test clean
 
 all: build
 
@@ -22,6 +22,14 @@ test: deps build
 
 demo: deps build
 	@scripts/run-demo.sh $(BUILD_DIR)
+
+# The Debian package (build/braxel_*.deb), and its test: lintian, install, run on the demo data,
+# desktop entry, AppStream, manual page, removal (PACKAGE_TEST_MODE=apt installs it on this machine).
+package: deps build
+	@cd $(BUILD_DIR) && cpack -G DEB
+
+package-test: deps build
+	@JOBS=$(JOBS) scripts/package-test.sh $(BUILD_DIR)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of everything, then the tests.
 sanitize: deps

@@ -21,6 +21,9 @@ packages=(
   xvfb xauth xdotool
   # time zones of the scheduler tests
   tzdata
+  # the package, its desktop files, icons, manual pages and completion, and their checks
+  dpkg-dev fakeroot lintian desktop-file-utils appstream shared-mime-info librsvg2-bin man-db groff-base
+  bash-completion
 )
 
 # The tests check that stored numbers mean the same under a locale whose decimal separator is ",".

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// braxel-gui: the desktop program. Started directly, or by braxel for the window modes
-// (--open-job FILE, --change-options N INPUT) after braxel parsed the command line.
+// braxel-gui: the desktop program. Started directly (with a file handed over by the desktop's
+// "Open with", or none), or by braxel for the window modes (--open-job FILE, --change-options N
+// INPUT) after braxel parsed the command line.
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstring>
 #include <memory>
@@ -10,6 +12,9 @@
 #include "app/dialog_prompter.h"
 #include "cli/startup.h"
 #include "engine/prompter.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "ui/dialogs/small_dialogs.h"
 #include "ui/main/frm_main.h"
@@ -45,12 +50,27 @@ int ShowMessageBox(const char* kind, const char* title, const char* text) {
   }
 }
 
+// The program's icon in every size the build or the installation holds (share/icons beside
+// share/braxel), so the window shows it without an icon theme.
+QIcon ProgramIcon() {
+  QIcon icon;
+  const std::string icons = braxel::JoinPath(braxel::ParentFolder(braxel::SharedDataFolder()), "icons/hicolor");
+  for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+    const std::string file = icons + "/" + size + "/apps/com.tarnwell.Braxel.png";
+    if (braxel::FileExists(file)) icon.addFile(QString::fromStdString(file));
+  }
+  return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "--message-box") == 0) return ShowMessageBox(argv[2], argv[3], argv[4]);
   QApplication::setApplicationName("Braxel");
+  // The desktop entry's name, so that Wayland desktops give the window its icon and entry.
+  QGuiApplication::setDesktopFileName("com.tarnwell.Braxel");
+  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setStyle("Fusion");
   braxel::InitialiseProcess();
 
@@ -65,6 +85,11 @@ int main(int argc, char** argv) {
   } else if (argc == 4 && std::strcmp(argv[1], "--change-options") == 0) {
     frame.ShowMainWindow();
     frame.main()->ChangeShellOptions(braxel::ParseInt32(argv[2]).value_or(0), argv[3]);
+  } else if (argc == 2 && argv[1][0] != '-') {
+    // "Open with Braxel": a job file, or an image to convert.
+    const std::string path = argv[1];
+    frame.main()->OpenFromDesktop(braxel::IsAbsolutePath(path) ? path : braxel::JoinPath(braxel::CurrentFolder(), path));
+    frame.ShowMainWindow();
   } else {
     frame.ShowMainWindow();
   }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -44,21 +45,12 @@ namespace {
 
 using test::WhenShown;
 
-class MainWindowDialogs : public test::WindowTest {
+class MainWindowDialogs : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    Process().bCommandLineMode = false;
-    Process().sIniFilePath = dir.MakeDir("config") + "/QV_SearchHistory.INI";
-    Process().sAppDataFolder = dir.MakeDir("data") + "/";
-    dir.MakeDir("data/Languages");
-  }
   void TearDown() override {
     frame.reset();
-    Process().sIniFilePath.clear();
-    Process().sAppDataFolder.clear();
     Process().bIgnoreGuiEvents = false;
-    WindowTest::TearDown();
+    MainWindowTest::TearDown();
   }
   // The frame window with the dialogs hooked in, shown.
   FrmMain& Open() {
@@ -229,6 +221,11 @@ TEST_F(MainWindowDialogs, GermanChosenInTheLanguageWindowShowsTheMenusInGerman) 
   QComboBox* target = Composer().cbFileTypeTarget;
   EXPECT_EQ(SelectedData(target), 2);
   EXPECT_EQ(target->currentText(), "[2] Windows-Bitmap (*.bmp)");
+  // The examples under the path boxes follow too.
+  EXPECT_EQ(Main().findChild<QLabel*>("Label7")->text().toStdString(),
+            expected("(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")"));
+  EXPECT_EQ(Main().findChild<QLabel*>("Label15")->text().toStdString(),
+            expected("(i.e. \"/usr/bin/convert-pictures.sh\")"));
   // Everything the window showed had a translation: nothing was appended to the file.
   EXPECT_EQ(test::ReadWholeFile(german), shipped);
 
@@ -242,6 +239,7 @@ TEST_F(MainWindowDialogs, GermanChosenInTheLanguageWindowShowsTheMenusInGerman) 
   Trigger("mnuLanguage");
   EXPECT_EQ(Main().findChild<QMenu*>("mnuFile")->title(), "&File");
   EXPECT_EQ(Main().Action("mnuNewConversionJob")->text(), "&New Conversion Job");
+  EXPECT_EQ(Main().findChild<QLabel*>("Label7")->text(), "(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")");
 }
 
 TEST_F(MainWindowDialogs, ConversionOptionsAndTheTypeMismatchNotice) {

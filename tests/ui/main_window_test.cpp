@@ -507,6 +507,28 @@ TEST_F(MainWindow, ChangeOptionsModeShowsTheItemsAction) {
   EXPECT_EQ(BoxText(Composer().cbOriginalFile), "/in/b.png");
 }
 
+// "Open with Braxel": a job file opens without running; an image becomes a conversion's input.
+TEST_F(MainWindow, OpenFromDesktop) {
+  test::WriteImage(dir.Sub("in/a.png"), 8, 12);
+  Grid grid(todo::kColumns);
+  ResetToDoGrid(grid);
+  grid.InsertRow(1, {"M", "", "1", "C", dir.Sub("in/a.png"), "8", "png", dir.Sub("out/a.bmp"), "2", "bmp", ""});
+  ASSERT_TRUE(WriteJobFile(dir.Sub("Nightly.BXJ"), grid).ok());
+
+  FrmMain& main = Open();
+  main.OpenFromDesktop(dir.Sub("Nightly.BXJ"));
+  EXPECT_EQ(ToDo().Rows(), 3);
+  EXPECT_FALSE(FileExists(dir.Sub("out/a.bmp")));
+
+  Click(Composer().rbActionToDo[1]);
+  SelectData(Composer().cbFileTypeTarget, 1);
+  main.OpenFromDesktop(dir.Sub("in/a.png"));
+  EXPECT_TRUE(Composer().rbActionToDo[0]->isChecked());
+  EXPECT_EQ(BoxText(Composer().cbOriginalFile), dir.Sub("in/a.png"));
+  EXPECT_EQ(BoxText(Composer().cbTargetFile), dir.Sub("in/a.jpg"));
+  EXPECT_EQ(ToDo().Rows(), 3);
+}
+
 // ---- The viewer and the special-process panel in the window ----
 
 // Chooses a process in the list as a user does.

@@ -102,6 +102,8 @@ bool SystemDesktopServices::OpenFile(const std::string& path) {
 
 DesktopServices& Desktop() { return *Current(); }
 
+bool OpenAddress(const std::string& address) { return Desktop().OpenUrl(address); }
+
 std::shared_ptr<DesktopServices> SetDesktop(std::shared_ptr<DesktopServices> services) {
   std::shared_ptr<DesktopServices> previous = Current();
   Current() = services ? std::move(services) : std::make_shared<SystemDesktopServices>();

@@ -62,7 +62,10 @@ DesktopServices& Desktop();
 // Installs services (nullptr restores the system's); returns the previous ones.
 std::shared_ptr<DesktopServices> SetDesktop(std::shared_ptr<DesktopServices> services);
 
-// The online help pages the dialogs' Help buttons open.
+// Desktop().OpenUrl: opens an address (a file:// help page or a web page) in the browser.
+bool OpenAddress(const std::string& address);
+
+// The online help pages the dialogs' Help buttons open when the shipped pages are missing.
 inline constexpr char kOptionsHelpPage[] = "https://www.tarnwell.com/braxel/help/options.html";
 inline constexpr char kLanguageHelpPage[] = "https://www.tarnwell.com/braxel/help/languages.html";
 

@@ -13,6 +13,7 @@
 #include "ui/common/desktop_services.h"
 #include "ui/common/form_controls.h"
 #include "ui/common/translate_form.h"
+#include "ui/main/composer_rules.h"
 
 namespace braxel::ui {
 
@@ -60,7 +61,7 @@ FrmLanguage::FrmLanguage(QWidget* parent) : QDialog(parent) {
     if (const auto font = Desktop().PickFont(this, cmdSelectFont->font()))
       sFontName = S(font->family());
   });
-  const auto help = [] { Desktop().OpenUrl(kLanguageHelpPage); };
+  const auto help = [] { ShowHelpTopic(kHelpTopicLanguage, kLanguageHelpPage, OpenAddress); };
   connect(cmdHelpLanguage, &QPushButton::clicked, this, help);
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
 

@@ -17,6 +17,7 @@
 #include "ui/common/desktop_services.h"
 #include "ui/common/form_controls.h"
 #include "ui/common/translate_form.h"
+#include "ui/main/composer_rules.h"
 
 namespace braxel::ui {
 
@@ -120,7 +121,7 @@ FrmOptions::FrmOptions(OptionsMother mother, QWidget* parent) : QDialog(parent),
     ShowModel();
   });
   connect(cmdHelpRegularExpression, &QPushButton::clicked, this,
-          [] { Desktop().OpenUrl(kOptionsHelpPage); });
+          [] { ShowHelpTopic(kHelpTopicOptions, kOptionsHelpPage, OpenAddress); });
   connect(cmdApply, &QPushButton::clicked, this, &FrmOptions::cmdApply_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

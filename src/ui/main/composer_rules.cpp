@@ -2,6 +2,7 @@
 // The item-composer rules of the main window.
 #include "ui/main/composer_rules.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "engine/formats.h"
@@ -57,16 +58,55 @@ LaunchDecision DecideLaunch(const std::string& boxText) {
   return {LaunchDecision::Kind::kMissing, path};
 }
 
-std::string HelpTopicAddress(int topic) {
-  const std::string page = JoinPath(JoinPath(SharedDataFolder(), "help"), "index.html");
-  if (!FileExists(page)) return "";
-  return "file://" + page + "#topic-" + std::to_string(topic);
+namespace {
+
+constexpr HelpTopic kHelpTopics[] = {
+    {kHelpTopicCommandLine, "command-line.html", "command-line"},
+    {kHelpTopicOptions, "options.html", "options"},
+    {kHelpTopicLanguage, "languages.html", "language-window"},
+    {kHelpTopicContents, "index.html", "contents"},
+};
+
+// A path as the path of a file:// address: every byte but letters, digits and "-._~/" as %XX.
+std::string PercentEncodedPath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
 }
 
-bool ShowHelpTopic(int topic, const std::string& fallbackAddress) {
+}  // namespace
+
+std::span<const HelpTopic> HelpTopics() { return kHelpTopics; }
+
+const HelpTopic* FindHelpTopic(int topic) {
+  for (const HelpTopic& entry : kHelpTopics)
+    if (entry.number == topic) return &entry;
+  return nullptr;
+}
+
+std::string HelpFolder() { return JoinPath(SharedDataFolder(), "help"); }
+
+std::string HelpTopicAddress(int topic) {
+  const HelpTopic* entry = FindHelpTopic(topic);
+  if (entry == nullptr) return "";
+  const std::string page = JoinPath(HelpFolder(), entry->page);
+  if (!FileExists(page)) return "";
+  return "file://" + PercentEncodedPath(page) + "#" + std::string(entry->anchor);
+}
+
+bool ShowHelpTopic(int topic, const std::string& fallbackAddress, const AddressOpener& open) {
   const std::string page = HelpTopicAddress(topic);
-  if (!page.empty() && OpenWithDefaultApplication(page)) return true;
-  return OpenWithDefaultApplication(fallbackAddress.empty() ? std::string(kOnlineHelpHome) : fallbackAddress);
+  if (!page.empty() && open(page)) return true;
+  return open(fallbackAddress.empty() ? std::string(kOnlineHelpHome) : fallbackAddress);
 }
 
 int TwipsToPixels(int32_t twips, double dpi) {

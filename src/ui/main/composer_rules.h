@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace braxel::ui {
 
@@ -33,16 +36,32 @@ struct LaunchDecision {
 };
 LaunchDecision DecideLaunch(const std::string& boxText);
 
-// Help topics: the main window's help file entry (1234) and its command-line help (30).
-inline constexpr int kHelpTopicContents = 1234;
-inline constexpr int kHelpTopicCommandLine = 30;
-// The shipped help page of a topic: share/braxel/help/index.html with the anchor "topic-" +
-// the number, as a file:// address; "" when the page is not installed.
+// Help topics: the numbers the windows open the shipped help pages with. The table below is the
+// one place that says which page and anchor each opens.
+inline constexpr int kHelpTopicContents = 1234;   // Help, "&Help File" (F1)
+inline constexpr int kHelpTopicCommandLine = 30;  // Help, "Using the &Command Line"
+inline constexpr int kHelpTopicOptions = 40;      // the Options window's "&Help"
+inline constexpr int kHelpTopicLanguage = 50;     // the Language window's "&Help" (F1)
+struct HelpTopic {
+  int number = 0;
+  std::string_view page;    // a file of share/braxel/help/
+  std::string_view anchor;  // an id on that page
+};
+// Every topic, in number order.
+std::span<const HelpTopic> HelpTopics();
+// The topic of a number, or nullptr.
+const HelpTopic* FindHelpTopic(int topic);
+// The shipped help folder: share/braxel/help/ beside the program's folder.
+std::string HelpFolder();
+// The address of a topic's page and anchor ("file:///usr/share/braxel/help/command-line.html#
+// command-line", the path percent-encoded); "" for an unknown topic or a page not installed.
 std::string HelpTopicAddress(int topic);
-// ShowHelpTopic: opens the topic's help page; when it is missing, or cannot be opened, the
-// fallback address, or the online help home when the fallback is empty. True when something
-// was opened.
-bool ShowHelpTopic(int topic, const std::string& fallbackAddress);
+// Opens an address (a file:// page or a web page); false when nothing could be started.
+using AddressOpener = std::function<bool(const std::string& address)>;
+// ShowHelpTopic: opens the topic's help page with `open`; when the page is missing or cannot be
+// opened, the fallback address, or the online help home when the fallback is empty. True when
+// something was opened.
+bool ShowHelpTopic(int topic, const std::string& fallbackAddress, const AddressOpener& open);
 
 // The maker's web pages the Help menu opens.
 inline constexpr char kOnlineHelpHome[] = "https://www.tarnwell.com/braxel/help/";

@@ -27,8 +27,10 @@
 #include "engine/translate.h"
 #include "job/job_file.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "special/special_run.h"
+#include "ui/common/desktop_services.h"
 #include "ui/main/composer_rules.h"
 #include "ui/main/pictures.h"
 #include "ui/main/widgets.h"
@@ -423,10 +425,10 @@ void FrmMain::Run(Command command) {
       if (enabled("keyRewind")) ConversionJobRewind();
       return;
     case Command::kHelpFile:
-      ShowHelpTopic(kHelpTopicContents, "");
+      ShowHelpTopic(kHelpTopicContents, "", OpenAddress);
       return;
     case Command::kHelpCommandLine:
-      ShowHelpTopic(kHelpTopicCommandLine, kOnlineCommandLineHelp);
+      ShowHelpTopic(kHelpTopicCommandLine, kOnlineCommandLineHelp, OpenAddress);
       return;
     case Command::kAbout:
       QMessageBox::about(this, Tr("&About").remove('&'),
@@ -434,19 +436,19 @@ void FrmMain::Run(Command command) {
                              .arg(Q(ProgramVersionText()), Tr("The comprehensive image conversion tool")));
       return;
     case Command::kProductUpdates:
-      OpenWithDefaultApplication(kRevisionHistoryPage);
+      OpenAddress(kRevisionHistoryPage);
       return;
     case Command::kHelpOnline:
-      OpenWithDefaultApplication(kOnlineHelpHome);
+      OpenAddress(kOnlineHelpHome);
       return;
     case Command::kProductHomePage:
-      OpenWithDefaultApplication(kProductHomePage);
+      OpenAddress(kProductHomePage);
       return;
     case Command::kMakerHomePage:
-      OpenWithDefaultApplication(kMakerHomePage);
+      OpenAddress(kMakerHomePage);
       return;
     case Command::kMoreConversionTools:
-      OpenWithDefaultApplication(kMoreToolsPage);
+      OpenAddress(kMoreToolsPage);
       return;
   }
 }
@@ -712,6 +714,16 @@ void FrmMain::ChangeShellOptions(int32_t specialProcess, const std::string& inpu
     if (!input.empty()) SetBoxText(composer_->cbOriginalFile, input);
     OpenConversionOptions();
   }
+}
+
+void FrmMain::OpenFromDesktop(const std::string& path) {
+  if (EqualsNoCase(GetExtension(path), "bxj")) {
+    ConversionJobOpen(path);
+    return;
+  }
+  composer_->SetAction("C");
+  composer_->RefreshGUIOptions();
+  SetBoxText(composer_->cbOriginalFile, path);
 }
 
 std::string FrmMain::PickFile(const std::string& title, const std::string& filter, const std::string& start, bool save) {

@@ -103,6 +103,10 @@ class FrmMain : public QMainWindow, public JobWindow, public ComposerHost, publi
 
   // The Change Options window mode: the item's process (0: conversion) and input.
   void ChangeShellOptions(int32_t specialProcess, const std::string& input);
+  // A file handed over by the desktop ("Open with Braxel"): a job file (*.bxj) is opened
+  // without running; any other file becomes the input of a conversion, with its output
+  // suggested.
+  void OpenFromDesktop(const std::string& path);
 
   // True while a run (or a job file's loading) is in progress.
   bool Busy() const { return session_.bRunning; }

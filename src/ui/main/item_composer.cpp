@@ -68,7 +68,7 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   const PathField source = AddPathField(
       input, 0, frameSelectOriginal,
       {"Label1", TranslatableText("Input File(s)"), "cbOriginalFile", "cmdLaunchOriginal", "cmdSelectSourceFile",
-       "cmdSelectSourceFolder", "Label7", "(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")"},
+       "cmdSelectSourceFolder", "Label7", TranslatableText("(i.e. \"~/Pictures/Input/*.jpg\"  or \"~/Pictures/Details.bmp\")")},
       row, cbDoSubfolders);
   cbOriginalFile = source.box;
   cmdLaunchOriginal = source.launch;
@@ -99,7 +99,7 @@ ItemComposer::ItemComposer(ComposerHost& host, QWidget* parent) : QWidget(parent
   const PathField output = AddPathField(
       target, 0, frameTargetFile,
       {"Label2", TranslatableText("Output File(s)"), "cbTargetFile", "cmdLaunchTarget", "cmdSelectTargetFile",
-       "cmdSelectTargetFolder", "Label20", "(i.e. \"~/Pictures/Output/*.jpg\"  or \"~/Pictures/Details.png\")"},
+       "cmdSelectTargetFolder", "Label20", TranslatableText("(i.e. \"~/Pictures/Output/*.jpg\"  or \"~/Pictures/Details.png\")")},
       row);
   cbTargetFile = output.box;
   cmdLaunchTarget = output.launch;

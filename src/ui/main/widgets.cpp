@@ -10,7 +10,6 @@
 #include "engine/process_state.h"
 #include "engine/translate.h"
 #include "platform/text.h"
-#include "ui/common/translate_form.h"
 #include "ui/main/pictures.h"
 
 namespace braxel::ui {
@@ -105,9 +104,8 @@ PathField AddPathField(QGridLayout* grid, int row, QWidget* parent, const PathFi
   field.launch = MakeButton(names.launch, "", ButtonKind::kLaunch, parent);
   grid->addWidget(field.launch, row++, 2);
   if (names.example != nullptr) {
-    auto* example = new QLabel(QString::fromUtf8(names.exampleText), parent);
+    auto* example = new QLabel(Tr(names.exampleText), parent);
     example->setObjectName(names.example);
-    SetTag(example, kTranslateFalse);
     example->setEnabled(false);
     grid->addWidget(example, row++, 1, 1, 2);
   }

@@ -66,8 +66,8 @@ struct PathFieldNames {
   const char* launch;
   const char* file;
   const char* folder;
-  const char* example = nullptr;  // the example label's name; its text is shown as it stands
-  const char* exampleText = nullptr;
+  const char* example = nullptr;  // the example label's name
+  const char* exampleText = nullptr;  // its text, untranslated
 };
 struct PathField {
   QComboBox* box;

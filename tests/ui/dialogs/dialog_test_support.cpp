@@ -3,6 +3,8 @@
 
 #include <QTimer>
 
+#include "engine/process_state.h"
+
 namespace braxel::test {
 
 QApplication& App() {
@@ -82,6 +84,20 @@ void WindowTest::TearDown() {
   SetCurrentPrompter(previousPrompter_);
   ui::SetDesktop(previousDesktop_);
   SetTranslatorState({});
+}
+
+void MainWindowTest::SetUp() {
+  WindowTest::SetUp();
+  Process().bCommandLineMode = false;
+  Process().sIniFilePath = dir.MakeDir("config") + "/QV_SearchHistory.INI";
+  Process().sAppDataFolder = dir.MakeDir("data") + "/";
+  dir.MakeDir("data/Languages");
+}
+
+void MainWindowTest::TearDown() {
+  Process().sIniFilePath.clear();
+  Process().sAppDataFolder.clear();
+  WindowTest::TearDown();
 }
 
 std::shared_ptr<bool> WhenShown(const char* objectName, std::function<void(QWidget*)> action,

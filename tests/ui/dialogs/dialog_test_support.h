@@ -66,6 +66,14 @@ class WindowTest : public ::testing::Test {
   std::shared_ptr<ui::DesktopServices> previousDesktop_;
 };
 
+// A WindowTest in window mode with the settings file and the data folder (with its Languages
+// folder) inside the test's folder, as the desktop program has them; cleared afterwards.
+class MainWindowTest : public WindowTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // Runs `action` on the top-level window named `objectName` once it is visible (polling from the
 // event loop, so the code under test may open it with exec()); gives up after `timeoutMs`. The
 // flag tells whether it ran.

@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "ui/common/translate_form.h"
 #include "ui/dialogs/dialog_test_support.h"
+#include "ui/main/composer_rules.h"
 
 namespace braxel {
 namespace {
@@ -90,15 +91,17 @@ TEST_F(FrmLanguageTest, CancelEscapeAndCloseReturnNothing) {
   }
 }
 
+// The shipped help page on languages (the web page when it is not installed).
 TEST_F(FrmLanguageTest, HelpButtonAndF1OpenTheLanguagesPage) {
+  const std::string page = ui::HelpTopicAddress(ui::kHelpTopicLanguage);
+  ASSERT_NE(page, "");
   FrmLanguage dialog;
   dialog.Setup(List());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   dialog.cmdHelpLanguage->click();
   QTest::keyClick(dialog.List1, Qt::Key_F1);
-  EXPECT_EQ(desktop->urls,
-            (std::vector<std::string>{ui::kLanguageHelpPage, ui::kLanguageHelpPage}));
+  EXPECT_EQ(desktop->urls, (std::vector<std::string>{page, page}));
 }
 
 TEST_F(FrmLanguageTest, ChoosingALanguageStoresItAndTranslatesTheOpenWindows) {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ui/dialogs/dialog_test_support.h"
+#include "ui/main/composer_rules.h"
 
 namespace braxel {
 namespace {
@@ -135,7 +136,9 @@ TEST_F(FrmOptionsTest, PickersAndHelp) {
             "Log File(*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*");
 
   window.cmdHelpRegularExpression->click();
-  EXPECT_EQ(desktop->urls, (std::vector<std::string>{ui::kOptionsHelpPage}));
+  // The shipped help page on the options (the web page when it is not installed).
+  EXPECT_EQ(desktop->urls, (std::vector<std::string>{ui::HelpTopicAddress(ui::kHelpTopicOptions)}));
+  EXPECT_NE(desktop->urls[0], "");
   EXPECT_EQ(window.cmdHelpRegularExpression->toolTip(), "Press for help");
 }
 
