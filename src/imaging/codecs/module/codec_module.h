@@ -2,10 +2,9 @@
 // The program's codec modules and the codec entries that forward to them. A module holds codecs
 // whose libraries cost every start-up their initialisers (the photo formats' libheif, libjxl,
 // libavif and libwebp; Cairo for the metafile players; OpenJPEG; giflib with libimagequant and
-// its OpenMP runtime). Their content probes stay in the
-// program, so telling files apart loads nothing; the first page count, load or save that needs
-// a module loads it (lib/braxel/<file> beside bin/, or the path in the module's environment
-// variable) and it stays loaded. Without the module each such call fails with
+// its OpenMP runtime). Their content probes stay in the program, so telling files apart loads
+// nothing; the first page count, load or save that needs a module loads it (lib/braxel/<file>
+// beside bin/, or the path in the module's environment variable) and it stays loaded. Without the module each such call fails with
 // kCodecModuleMissing and a message naming the module; nothing else is affected.
 #pragma once
 
