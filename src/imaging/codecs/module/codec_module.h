@@ -4,8 +4,9 @@
 // libavif and libwebp; Cairo for the metafile players; OpenJPEG; giflib with libimagequant and
 // its OpenMP runtime). Their content probes stay in the program, so telling files apart loads
 // nothing; the first page count, load or save that needs a module loads it (lib/braxel/<file>
-// beside bin/, or the path in the module's environment variable) and it stays loaded. Without the module each such call fails with
-// kCodecModuleMissing and a message naming the module; nothing else is affected.
+// beside bin/, or the path in the module's environment variable) and it stays loaded. Without
+// the module each such call fails with kCodecModuleMissing and a message naming the module;
+// nothing else is affected.
 #pragma once
 
 #include <memory>
