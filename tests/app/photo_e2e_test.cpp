@@ -209,6 +209,8 @@ TEST_F(Photo, WithoutACodecModuleOnlyItsFormatsFail) {
   dir.MakeDir("in");
   ASSERT_TRUE(ImageMagick({"-size", "20x10", "gradient:red-blue", dir.Sub("in/b.png")}));
   ConvertOk(dir.Sub("in/b.png"), dir.Sub("in/a.webp"));
+  ConvertOk(dir.Sub("in/b.png"), dir.Sub("in/d.gif"));
+  ConvertOk(dir.Sub("in/b.png"), dir.Sub("in/e.jp2"));
   const struct {
     const char* variable;
     const char* file;
@@ -218,6 +220,8 @@ TEST_F(Photo, WithoutACodecModuleOnlyItsFormatsFail) {
   } modules[] = {
       {"BRAXEL_PHOTO_MODULE", "braxel-photo.so", "photo format", "a.webp", false},
       {"BRAXEL_METAFILE_MODULE", "braxel-metafile.so", "metafile", "c.emf", true},
+      {"BRAXEL_J2K_MODULE", "braxel-j2k.so", "JPEG 2000", "e.jp2", false},
+      {"BRAXEL_GIF_MODULE", "braxel-gif.so", "GIF", "d.gif", false},
   };
   for (const auto& m : modules) {
     SCOPED_TRACE(m.file);

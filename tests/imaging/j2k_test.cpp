@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/formats2_support.h"
+#include "support/temp_dir.h"
 
 namespace braxel::imaging::test {
 namespace {
@@ -150,7 +151,9 @@ ByteVector EncodeComponents(uint32_t width, uint32_t height, const std::vector<C
   encoding.cp_disto_alloc = 1;
   encoding.numresolution = 3;
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
-  const std::string path = ::testing::TempDir() + "/components.j2k";
+  // A folder of its own: tests run as parallel processes.
+  const braxel::test::TempDir dir;
+  const std::string path = dir.Sub("components.j2k");
   opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
   const bool ok = opj_setup_encoder(codec, &encoding, image) && opj_start_compress(codec, image, stream) &&
                   opj_encode(codec, stream) && opj_end_compress(codec, stream);

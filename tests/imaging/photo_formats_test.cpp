@@ -438,8 +438,9 @@ TEST(PhotoFormats, ContentProbes) {
   }
 }
 
-// Telling the photo formats and metafiles apart by their bytes loads neither codec module (nor
-// their libraries); the first page count does. True when that holds in this process.
+// Telling the photo formats, metafiles, JPEG 2000 and GIF files apart by their bytes loads no
+// codec module (nor their libraries), and neither does counting a JPEG 2000 file's pages; the
+// first photo format page count does. True when that holds in this process.
 bool ProbesLeaveTheModuleUnloaded() {
   auto head = [](std::string text) {
     ByteVector bytes(text.begin(), text.end());
@@ -463,6 +464,18 @@ bool ProbesLeaveTheModuleUnloaded() {
   std::memcpy(emf.data() + 40, " EMF", 4);
   ok = ok && FindCodecForContent(Bytes(emf.data(), emf.size()))->formatCode == 5 &&
        FindCodecForContent(Bytes(wmf.data(), wmf.size()))->formatCode == 11 && !MetafileModule().loaded();
+  // A J2K codestream, a JP2 file and a GIF file.
+  const std::pair<ByteVector, int> others[] = {
+      {head(std::string("\xff\x4f\xff\x51", 4)), 6},
+      {head(std::string("\0\0\0\x0cjP  \r\n\x87\n", 12)), 6},
+      {head("GIF89a"), 4},
+  };
+  for (const auto& [bytes, format] : others) {
+    const Codec* codec = FindCodecForContent(Bytes(bytes.data(), bytes.size()));
+    ok = ok && codec && codec->formatCode == format;
+  }
+  ok = ok && CodecFor(6).pageCount(Bytes(others[0].first.data(), others[0].first.size()), Limits{}).ok();
+  ok = ok && !J2kModule().loaded() && !GifModule().loaded();
   const Bytes webp(heads[0].first.data(), heads[0].first.size());
   ok = ok && FindCodecForContent(webp.first(8)) == nullptr && !PhotoModule().loaded();
   return ok && !CodecFor(kWebp).pageCount(webp, Limits{}).ok() && PhotoModule().loaded();

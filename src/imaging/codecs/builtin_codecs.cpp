@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one list of built-in codecs, in probe order (most specific magic first; Targa, which has
-// no magic number, last). The photo formats and the metafile players live in codec modules,
-// loaded when a file first needs them (module/codec_module.h).
+// no magic number, last). The photo formats, the metafile players, JPEG 2000 and GIF live in
+// codec modules, loaded when a file first needs them (module/codec_module.h).
 #include "imaging/codecs/bmp/bmp.h"
 #include "imaging/codecs/emf/emf.h"
 #include "imaging/codecs/gif/gif.h"
@@ -25,10 +25,10 @@ std::span<const Codec> BuiltinCodecs() {
       PngCodec(),
       JpegCodec(),
       TiffCodec(),
-      GifCodec(),
+      {4, "GIF", GifProbe, ModulePageCount<GifModule, 4>, ModuleLoad<GifModule, 4>, ModuleSave<GifModule, 4>},
       BmpCodec(),
       {9, "Sun Rasterfile", RasProbe, RasPageCount, RasLoad, RasSave},
-      {6, "J2K", J2kProbe, J2kPageCount, J2kLoad, J2kSave},
+      {6, "J2K", J2kProbe, J2kPageCount, ModuleLoad<J2kModule, 6>, ModuleSave<J2kModule, 6>},
       {15, "WebP", WebpProbe, ModulePageCount<PhotoModule, 15>, ModuleLoad<PhotoModule, 15>, ModuleSave<PhotoModule, 15>},
       {16, "AVIF", AvifProbe, ModulePageCount<PhotoModule, 16>, ModuleLoad<PhotoModule, 16>, ModuleSave<PhotoModule, 16>},
       {17, "HEIC/HEIF", HeifProbe, ModulePageCount<PhotoModule, 17>, ModuleLoad<PhotoModule, 17>, nullptr},

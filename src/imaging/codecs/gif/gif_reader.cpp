@@ -174,11 +174,6 @@ Status WalkFrames(Bytes file, const Limits& limits, int lastFrame, bool decode, 
 
 }  // namespace
 
-bool Probe(Bytes head) {
-  return head.size() >= 6 && std::memcmp(head.data(), "GIF8", 4) == 0 && (head[4] == '7' || head[4] == '9') &&
-         head[5] == 'a';
-}
-
 Result<int> PageCount(Bytes file, const Limits& limits) {
   Walk walk;
   if (Status walked = WalkFrames(file, limits, -1, false, walk); !walked) return walked;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// JPEG 2000 codec (OpenJPEG): reads and writes J2K codestreams and JP2 files.
+// JPEG 2000 codec (OpenJPEG): reads and writes J2K codestreams and JP2 files. The probe, the page
+// count and the rate target (j2k_probe.cpp) are in the program; the reader and the writer are
+// the codec module braxel-j2k.so (j2k_module.cpp), the only code linking OpenJPEG.
 #pragma once
 
 #include "imaging/core/codec.h"
@@ -8,6 +10,8 @@ namespace braxel::imaging {
 
 // A J2K codestream (SOC + SIZ markers) or a JP2 file (signature box).
 bool J2kProbe(Bytes head);
+bool J2kIsCodestream(Bytes head);  // starts with the SOC and SIZ markers
+bool J2kIsJp2(Bytes head);         // starts with the JP2 signature box
 Result<int> J2kPageCount(Bytes file, const Limits& limits);
 // Grey, grey + alpha, RGB or RGBA (sYCC and CMYK converted to RGB); samples of any precision
 // are scaled to 8 bits and sub-sampled components are upsampled to the full image grid.

@@ -16,13 +16,6 @@ namespace {
 
 using namespace j2k;
 
-constexpr uint8_t kCodestreamMagic[] = {0xFF, 0x4F, 0xFF, 0x51};
-constexpr uint8_t kJp2Magic[] = {0x00, 0x00, 0x00, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
-
-bool StartsWith(Bytes data, const uint8_t* magic, size_t size) {
-  return data.size() >= size && std::memcmp(data.data(), magic, size) == 0;
-}
-
 // One component sampled on the image grid, scaled to 8 bits.
 class ComponentSampler {
  public:
@@ -126,7 +119,7 @@ Bytes Codestream(Bytes file, bool jp2) {
 // against the limits before the decoder allocates its structures for every tile and component.
 Status CheckSize(Bytes codestream, const Limits& limits) {
   // SOC, SIZ marker, Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz, Csiz.
-  if (codestream.size() < 42 || !StartsWith(codestream, kCodestreamMagic, sizeof kCodestreamMagic))
+  if (codestream.size() < 42 || !J2kIsCodestream(codestream))
     return Status::Ok();  // left to the decoder, which reports it
   const uint8_t* p = codestream.data() + 4;
   const uint64_t xsiz = Be32(p + 4), ysiz = Be32(p + 8), xo = Be32(p + 12), yo = Be32(p + 16);
@@ -147,20 +140,11 @@ Status CheckSize(Bytes codestream, const Limits& limits) {
 
 }  // namespace
 
-bool J2kProbe(Bytes head) {
-  return StartsWith(head, kCodestreamMagic, sizeof kCodestreamMagic) || StartsWith(head, kJp2Magic, sizeof kJp2Magic);
-}
-
-Result<int> J2kPageCount(Bytes file, const Limits&) {
-  if (!J2kProbe(file)) return Result<int>::Fail("not a JPEG 2000 file");
-  return 1;
-}
-
 Result<Image> J2kLoad(Bytes file, int pageIndex, const Limits& limits) {
   if (pageIndex != kDefaultPage && pageIndex != 0)
     return Result<Image>::Fail("JPEG 2000 file has no page " + std::to_string(pageIndex + 1));
   if (!J2kProbe(file)) return Result<Image>::Fail("not a JPEG 2000 file");
-  const bool jp2 = StartsWith(file, kJp2Magic, sizeof kJp2Magic);
+  const bool jp2 = J2kIsJp2(file);
   if (Status sized = CheckSize(Codestream(file, jp2), limits); !sized) return sized;
   CodecPtr codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) return Result<Image>::Fail("cannot start the JPEG 2000 decoder");

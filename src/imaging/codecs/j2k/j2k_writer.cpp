@@ -12,8 +12,6 @@ namespace braxel::imaging {
 
 using namespace j2k;
 
-double J2kTargetPsnr(int quality) { return 20.0 + std::clamp(quality, 1, 99) / 4.0; }
-
 Status J2kSave(const Image& source, const SaveOptions& options, AtomicOutputFile& out) {
   if (source.empty()) return Status::Fail("cannot save an empty image as JPEG 2000");
   const int channels = source.channels();

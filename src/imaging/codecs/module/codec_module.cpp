@@ -84,4 +84,14 @@ const CodecModule& MetafileModule() {
   return *module;
 }
 
+const CodecModule& J2kModule() {
+  static const CodecModule* module = new CodecModule("braxel-j2k.so", "BRAXEL_J2K_MODULE", "JPEG 2000");
+  return *module;
+}
+
+const CodecModule& GifModule() {
+  static const CodecModule* module = new CodecModule("braxel-gif.so", "BRAXEL_GIF_MODULE", "GIF");
+  return *module;
+}
+
 }  // namespace braxel::imaging

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's codec modules and the codec entries that forward to them. A module holds codecs
 // whose libraries cost every start-up their initialisers (the photo formats' libheif, libjxl,
-// libavif and libwebp; Cairo for the metafile players). Their content probes stay in the
-// program, so telling files apart loads nothing; the first page count, load or save that needs
-// a module loads it (lib/braxel/<file> beside bin/, or the path in the module's environment
-// variable) and it stays loaded. Without the module each such call fails with
-// kCodecModuleMissing and a message naming the module; nothing else is affected.
+// libavif and libwebp; Cairo for the metafile players; OpenJPEG; giflib with libimagequant and
+// its OpenMP runtime). Their content probes stay in the program, so telling files apart loads
+// nothing; the first page count, load or save that needs a module loads it (lib/braxel/<file>
+// beside bin/, or the path in the module's environment variable) and it stays loaded. Without
+// the module each such call fails with kCodecModuleMissing and a message naming the module;
+// nothing else is affected.
 #pragma once
 
 #include <memory>
@@ -38,6 +39,10 @@ class CodecModule {
 const CodecModule& PhotoModule();
 // braxel-metafile.so (BRAXEL_METAFILE_MODULE): the EMF and WMF players.
 const CodecModule& MetafileModule();
+// braxel-j2k.so (BRAXEL_J2K_MODULE): the JPEG 2000 reader and writer.
+const CodecModule& J2kModule();
+// braxel-gif.so (BRAXEL_GIF_MODULE): the GIF reader and writer.
+const CodecModule& GifModule();
 
 // Codec functions that forward to format `kCode` of a module.
 template <const CodecModule& (*kModule)(), int kCode>

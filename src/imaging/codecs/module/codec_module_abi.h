@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The interface between the program and its codec modules (lib/braxel/braxel-photo.so,
-// braxel-metafile.so), which hold codecs whose libraries the program loads only when a file
+// braxel-metafile.so, braxel-j2k.so, braxel-gif.so), which hold codecs whose libraries the program loads only when a file
 // needs them. A module is built with the program from the same headers and passes the program's
 // own types (Codec, Image, Limits, AtomicOutputFile) across; CodecModuleAbi() changes with their
 // layout, and a module of another build is refused.
