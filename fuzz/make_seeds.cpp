@@ -78,6 +78,10 @@ void HandBuiltSeeds(const std::string& root, ImageFile& writer) {
 
 }  // namespace
 
+// The seed maker is a tool built with the fuzzers' sanitizers, not a fuzz target: LeakSanitizer's
+// scan at exit crashes on the dynamic TLS blocks of the codec modules it has loaded, so it is off.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
