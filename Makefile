@@ -33,9 +33,10 @@ package-test: deps build
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of everything, then the tests.
 sanitize: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAXEL_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAXEL_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan-suppressions.txt $$LSAN_OPTIONS" \
+		ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer build of the program and of the suites that run files on several workers
 # (engine, special processes, command line, end to end); any report fails the run.

@@ -72,7 +72,7 @@ declare -A formats=([fuzz_jpeg]=1 [fuzz_bmp]=2 [fuzz_tiff]=3 [fuzz_gif]=4 [fuzz_
   [j2k_fuzz]=6 [pcx_fuzz]=7 [ras_fuzz]=9 [tga_fuzz]=10 [ico_fuzz]="12 13" [ani_fuzz]=14 \
   [emf_fuzz]=5 [wmf_fuzz]=11 [fuzz_webp]=15 [fuzz_avif]=16 [fuzz_heic]=17 [fuzz_jxl]=18)
 mkdir -p "$build/artifacts"
-export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 for target in "$build"/bin/fuzz_* "$build"/bin/*_fuzz; do
   [[ -x "$target" ]] || continue
