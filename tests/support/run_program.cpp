@@ -6,20 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace braxel::test {
-namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
 
 std::string BraxelExe() {
   const char* exe = std::getenv("BRAXEL_EXE");
@@ -66,8 +57,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   close(outFd);
   close(errFd);
-  result.out = Slurp(outName);
-  result.err = Slurp(errName);
+  result.out = ReadWholeFile(outName);
+  result.err = ReadWholeFile(errName);
   unlink(outName);
   unlink(errName);
   return result;
@@ -75,13 +66,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 std::vector<std::string> LoggedInputs(const std::string& logFile) {
   std::vector<std::string> inputs;
-  std::istringstream lines(Slurp(logFile));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string field; std::getline(cells, field, '\t');) fields.push_back(field);
-    if (!line.empty() && line.back() == '\t') fields.emplace_back();  // a last empty field
+  for (const std::string& line : SplitTextLines(ReadWholeFile(logFile))) {
+    const std::vector<std::string> fields = Split(line, '\t');
     if (fields.size() == 12) inputs.push_back(fields[4]);
   }
   return inputs;
